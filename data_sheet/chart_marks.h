@@ -1,0 +1,15 @@
+#pragma once
+
+namespace orvenda {
+
+// What the data sheet needs of the chart picture in the main window.
+class ChartMarks {
+public:
+    virtual ~ChartMarks() = default;
+    // Erases everything drawn on the chart picture; the image stays.
+    virtual void EraseDrawings() = 0;
+    // Draws every meteor's mark, the row `highlight` green and the others red.
+    virtual void DrawSessionMarks(int highlight) = 0;
+};
+
+}  // namespace orvenda

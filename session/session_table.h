@@ -1,0 +1,95 @@
+#pragma once
+
+// The session table: every accepted meteor, in order of acceptance, as text.
+
+#include <QLocale>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace orvenda {
+
+// The sixteen columns, in the order in which a row is appended.
+enum class Column : int {
+    x1,
+    y1,
+    x2,
+    y2,
+    rightasc1,
+    decl1,
+    rightasc2,
+    decl2,
+    mag,
+    observ,
+    header,
+    time,
+    date,
+    vel,
+    place,
+    number,
+};
+inline constexpr int columnCount = 16;
+
+// One row of the session table: sixteen texts named as the columns.
+struct MeteorRecord {
+    QString x1, y1, x2, y2;
+    QString rightasc1, decl1, rightasc2, decl2;
+    QString mag, observ, header, time, date, vel, place, number;
+
+    const QString& field(Column column) const;
+    QString& field(Column column);
+
+    bool operator==(const MeteorRecord&) const = default;
+};
+
+// The column's name as the program shows it in messages ("meteor number").
+QString ColumnDisplayName(Column column);
+
+class SessionTable {
+public:
+    // Row indexes and the row count are 16-bit values.
+    static constexpr int maxRows = 32767;
+
+    std::int16_t rowCount() const { return static_cast<std::int16_t>(rows_.size()); }
+    bool isFull() const { return rows_.size() >= static_cast<std::size_t>(maxRows); }
+
+    const MeteorRecord& row(int index) const { return rows_[static_cast<std::size_t>(index)]; }
+    const QString& field(int index, Column column) const { return row(index).field(column); }
+
+    // Appends a row at the end; returns false (and changes nothing) when the
+    // table already holds maxRows rows.
+    bool append(MeteorRecord record);
+    // Appends all rows or none; returns false when they would not all fit.
+    bool appendAll(std::vector<MeteorRecord> records);
+    // Removes row index; the rows below move up by one.
+    void removeRow(int index);
+    void removeAll();
+
+private:
+    std::vector<MeteorRecord> rows_;
+};
+
+// The nine cell texts of a data sheet row, in grid column order: number,
+// rightasc1, decl1, rightasc2, decl2, vel, mag, place, observ.
+inline constexpr std::array<Column, 9> gridColumns{
+    Column::number, Column::rightasc1, Column::decl1, Column::rightasc2, Column::decl2,
+    Column::vel,    Column::mag,       Column::place, Column::observ,
+};
+
+// The data sheet row text: the nine cells joined by single tabs.
+QString rowText(const MeteorRecord& record);
+
+// Number to text: general decimal form, no exponent, no group separators, the
+// locale's decimal separator, a leading minus for negative values.
+// Positions (single precision) keep up to 7 significant digits.
+QString PositionText(float value, const QLocale& locale = QLocale());
+// Coordinates (double precision) keep up to 15 significant digits.
+QString CoordinateText(double value, const QLocale& locale = QLocale());
+// A coordinate never computed gives empty text.
+QString CoordinateText(const std::optional<double>& value, const QLocale& locale = QLocale());
+// Whole numbers (as stored in session files).
+QString IntegerText(int value, const QLocale& locale = QLocale());
+
+}  // namespace orvenda
