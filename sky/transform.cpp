@@ -1,1 +1,217 @@
-// placeholder
+#include "transform.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+namespace orvenda {
+
+namespace {
+
+constexpr double kTwoPi = 2 * piValue;
+constexpr double kHalfPi = piValue / 2;
+
+// Picture twips -> plane coordinates, in double precision throughout. Shared by
+// the float entry point and by the inverse.
+PlanePoint PlaneFromPicture(const ChartCalibration& cal, double x, double y) {
+    const double xMm = (x - cal.originX) / cal.unitsPerMmX;
+    if (cal.rotated) {
+        const double yMm = (y - cal.originY) / cal.unitsPerMmY;
+        return {(yMm - chartCentreY) / planeScale, (xMm - chartCentreX) / planeScale};
+    }
+    const double yMm = (cal.originY - y) / cal.unitsPerMmY;
+    return {(xMm - chartCentreX) / planeScale, (yMm - chartCentreY) / planeScale};
+}
+
+// The exact inverse of PlaneFromPicture (the step is linear).
+PicturePosition PictureFromPlane(const ChartCalibration& cal, PlanePoint plane) {
+    if (cal.rotated) {
+        const double xMm = plane.Y * planeScale + chartCentreX;
+        const double yMm = plane.X * planeScale + chartCentreY;
+        return {xMm * cal.unitsPerMmX + cal.originX, yMm * cal.unitsPerMmY + cal.originY};
+    }
+    const double xMm = plane.X * planeScale + chartCentreX;
+    const double yMm = plane.Y * planeScale + chartCentreY;
+    return {xMm * cal.unitsPerMmX + cal.originX, cal.originY - yMm * cal.unitsPerMmY};
+}
+
+// Sky position in radians (right ascension in [0, 2*pi]) before conversion to
+// degrees.
+struct SkyRadians {
+    double ra;
+    double dec;
+};
+
+std::optional<SkyRadians> SkyRadiansFromPlane(const ChartCalibration& cal, PlanePoint plane) {
+    const double s = cal.sinCentreDec;
+    const double c = cal.cosCentreDec;
+    const double X = plane.X;
+    const double Y = plane.Y;
+
+    const double r = std::sqrt((1 + X * X) + Y * Y);
+    const double sinDec = (s + c * Y) / r;
+    const double p = (-X) / r;
+    const double q = (c - s * Y) / r;
+
+    const double cosDecSquared = 1 - sinDec * sinDec;
+    if (q == 0 || !(cosDecSquared > 0)) {
+        return std::nullopt;
+    }
+    const double dec = std::atan(sinDec / std::sqrt(cosDecSquared));
+
+    double d = std::atan(p / q);
+    if (d < 0) {
+        d = d + kTwoPi;
+    }
+    if (p >= 0) {
+        if (q < 0) {
+            if (d > piValue) {
+                d = d - piValue;
+            }
+            if (d < kHalfPi) {
+                d = d + piValue;
+            }
+        }
+    } else if (q < 0) {
+        d = d + piValue;
+    }
+
+    double ra = d + TangentRA(cal);
+    if (ra > kTwoPi) {
+        ra = ra - kTwoPi;
+    }
+    return SkyRadians{ra, dec};
+}
+
+double Degrees(double radians) {
+    return (radians * 180) / piValue;
+}
+
+double Radians(double degrees) {
+    return (degrees * piValue) / 180;
+}
+
+// Difference a - b of two angles in radians, brought into (-pi, pi].
+double AngleDifference(double a, double b) {
+    double diff = std::remainder(a - b, kTwoPi);
+    if (diff <= -piValue) {
+        diff += kTwoPi;
+    }
+    return diff;
+}
+
+}  // namespace
+
+double TangentRA(const ChartCalibration& calibration) {
+    return (calibration.centreRA * piValue) / 180;
+}
+
+PlanePoint PlaneCoordinates(const ChartCalibration& calibration, float x, float y) {
+    return PlaneFromPicture(calibration, static_cast<double>(x), static_cast<double>(y));
+}
+
+std::optional<SkyPosition> SkyFromPlaneUnrounded(const ChartCalibration& calibration,
+                                                 PlanePoint plane) {
+    const auto sky = SkyRadiansFromPlane(calibration, plane);
+    if (!sky) {
+        return std::nullopt;
+    }
+    return SkyPosition{Degrees(sky->ra), Degrees(sky->dec)};
+}
+
+std::optional<SkyPosition> SkyFromPlane(const ChartCalibration& calibration, PlanePoint plane) {
+    const auto sky = SkyFromPlaneUnrounded(calibration, plane);
+    if (!sky) {
+        return std::nullopt;
+    }
+    return SkyPosition{RoundToHundredths(sky->ra), RoundToHundredths(sky->dec)};
+}
+
+std::optional<SkyPosition> ConvertPoint(const ChartCalibration& calibration, float x, float y) {
+    return SkyFromPlane(calibration, PlaneCoordinates(calibration, x, y));
+}
+
+double RoundToHundredths(double value) {
+    if (!std::isfinite(value)) {
+        return value;
+    }
+    // Fixed notation with two decimals rounds the exact binary value, halves
+    // to even. Large enough for any finite double.
+    std::array<char, 400> text{};
+    const auto written =
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, 2);
+    if (written.ec != std::errc{}) {
+        return value;
+    }
+    double rounded = value;
+    std::from_chars(text.data(), written.ptr, rounded, std::chars_format::fixed);
+    // A small negative value rounds to zero, not to minus zero.
+    return rounded == 0 ? 0.0 : rounded;
+}
+
+std::optional<PicturePosition> ProjectToPicture(const ChartCalibration& calibration, double raDeg,
+                                                double decDeg) {
+    const double s = calibration.sinCentreDec;
+    const double c = calibration.cosCentreDec;
+    const double ra = Radians(raDeg);
+    const double dec = Radians(decDeg);
+    const double offset = ra - TangentRA(calibration);
+
+    // Start from the textbook gnomonic projection about the tangent point
+    // given by the normalised stored sine and cosine.
+    const double norm = std::sqrt(s * s + c * c);
+    const double s0 = s / norm;
+    const double c0 = c / norm;
+    const double cosDistance = s0 * std::sin(dec) + c0 * std::cos(dec) * std::cos(offset);
+    if (!(cosDistance > 0)) {
+        return std::nullopt;  // 90 degrees or more from the tangent point
+    }
+    PlanePoint plane{-std::cos(dec) * std::sin(offset) / cosDistance,
+                     (c0 * std::sin(dec) - s0 * std::cos(dec) * std::cos(offset)) / cosDistance};
+
+    // The stored constants are not normalised, so refine with Newton steps on
+    // the map ConvertPoint uses. Its smooth form is used: the right ascension
+    // offset atan2(-X, c - sY) and sinDec = (s + cY) / r. Working on sinDec
+    // rather than on the declination keeps the steps sound next to the pole,
+    // where sinDec passes 1 on charts 1 to 3.
+    const double targetOffset = AngleDifference(offset, 0);
+    const double targetSinDec = std::sin(dec);
+    for (int iteration = 0; iteration < 20; ++iteration) {
+        const double X = plane.X;
+        const double Y = plane.Y;
+        const double a = -X;
+        const double b = c - s * Y;
+        const double r2 = (1 + X * X) + Y * Y;
+        const double r = std::sqrt(r2);
+        const double u = s + c * Y;
+        const double offsetError = AngleDifference(targetOffset, std::atan2(a, b));
+        const double sinDecError = targetSinDec - u / r;
+
+        // Jacobian of (offset, sinDec) by (X, Y).
+        const double ab = a * a + b * b;
+        const double dOffsetDX = -b / ab;
+        const double dOffsetDY = a * s / ab;
+        const double dSinDecDX = -u * X / (r2 * r);
+        const double dSinDecDY = c / r - u * Y / (r2 * r);
+
+        const double det = dOffsetDX * dSinDecDY - dOffsetDY * dSinDecDX;
+        const double stepX = (offsetError * dSinDecDY - dOffsetDY * sinDecError) / det;
+        const double stepY = (dOffsetDX * sinDecError - dSinDecDX * offsetError) / det;
+        if (!std::isfinite(stepX) || !std::isfinite(stepY)) {
+            break;
+        }
+        plane.X += stepX;
+        plane.Y += stepY;
+        if (std::abs(stepX) + std::abs(stepY) <= 1e-15 * (1 + std::abs(X) + std::abs(Y))) {
+            break;
+        }
+    }
+    const PicturePosition picture = PictureFromPlane(calibration, plane);
+    if (!std::isfinite(picture.x) || !std::isfinite(picture.y)) {
+        return std::nullopt;
+    }
+    return picture;
+}
+
+}  // namespace orvenda
