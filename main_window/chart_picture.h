@@ -1,0 +1,72 @@
+#pragma once
+
+// The chart picture: an image at its natural size inside a 2-pixel border,
+// with a layer of drawings (the meteor marks) over it. Pointer positions are
+// reported in twips from the image's top-left corner, 15 twips a pixel.
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+namespace orvenda {
+
+class ChartPicture : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int borderPixels = 2;
+
+    explicit ChartPicture(QWidget* parent = nullptr);
+
+    // Shows image, replacing the previous one and everything drawn on it; the
+    // widget takes the image's size plus the border.
+    void setImage(const QImage& image);
+    const QImage& image() const { return image_; }
+    // What is drawn over the image (transparent where nothing is drawn).
+    const QImage& drawings() const { return drawings_; }
+
+    // Erases everything drawn; the image stays.
+    void eraseDrawings();
+
+    // Mouse button codes as the pointer handlers receive them.
+    static constexpr int leftButton = 1;
+    static constexpr int rightButton = 2;
+    static constexpr int middleButton = 4;
+
+signals:
+    void pointerMoved(float x, float y);
+    void buttonPressed(int button, float x, float y);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    friend class MarkPainter;
+    QImage image_;
+    QImage drawings_;
+};
+
+// Draws meteor marks on a chart picture: a line from the beginning to the end,
+// then a circle of radius 50 twips around the beginning, one pixel wide. The
+// picture is repainted when the painter goes.
+class MarkPainter {
+public:
+    explicit MarkPainter(ChartPicture& picture);
+    ~MarkPainter();
+    MarkPainter(const MarkPainter&) = delete;
+    MarkPainter& operator=(const MarkPainter&) = delete;
+
+    void drawMark(float x1, float y1, float x2, float y2, const QColor& colour);
+
+private:
+    ChartPicture& picture_;
+    QPainter painter_;
+    QRgb currentColour_ = 0;
+};
+
+inline const QColor markRed{255, 0, 0};
+inline const QColor markGreen{0, 255, 0};
+
+}  // namespace orvenda

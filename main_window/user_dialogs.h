@@ -1,0 +1,46 @@
+#pragma once
+
+// Message boxes and file dialogs behind one small interface, so that tests
+// can answer them.
+
+#include <QString>
+
+class QWidget;
+
+namespace orvenda {
+
+class UserDialogs {
+public:
+    enum class Answer { Yes, No, Cancel };
+    enum class Icon { None, Information, Warning, Critical };
+
+    virtual ~UserDialogs() = default;
+
+    // A question with Yes, No and Cancel, the stop icon and Cancel as the
+    // default; closing the box answers Cancel.
+    virtual Answer askYesNoCancel(QWidget* parent, const QString& title, const QString& text) = 0;
+    // A message with an OK button only.
+    virtual void showMessage(QWidget* parent, const QString& title, const QString& text,
+                             Icon icon) = 0;
+    // The chosen file name, or an empty string when the user cancelled.
+    // filter is in Qt's form, e.g. "Orvenda Files (*.orv)".
+    virtual QString openFileName(QWidget* parent, const QString& caption,
+                                 const QString& directory, const QString& filter) = 0;
+    // As openFileName; an existing file is chosen without a further question.
+    virtual QString saveFileName(QWidget* parent, const QString& caption,
+                                 const QString& directory, const QString& filter) = 0;
+};
+
+// The real dialogs: QMessageBox and QFileDialog.
+class QtUserDialogs final : public UserDialogs {
+public:
+    Answer askYesNoCancel(QWidget* parent, const QString& title, const QString& text) override;
+    void showMessage(QWidget* parent, const QString& title, const QString& text,
+                     Icon icon) override;
+    QString openFileName(QWidget* parent, const QString& caption, const QString& directory,
+                         const QString& filter) override;
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& directory,
+                         const QString& filter) override;
+};
+
+}  // namespace orvenda
