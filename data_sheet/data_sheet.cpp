@@ -1,1 +1,222 @@
-// placeholder
+#include "data_sheet/data_sheet.h"
+
+#include <QAbstractItemView>
+#include <QCloseEvent>
+#include <QFont>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QResizeEvent>
+#include <QStringList>
+#include <algorithm>
+
+#include "data_sheet/data_sheet_layout.h"
+
+namespace orvenda {
+
+namespace {
+
+constexpr float twipsPerPixel = 15.0f;
+
+int ToPixels(float twips) {
+    return qRound(twips / twipsPerPixel);
+}
+
+// Sizes from the layout can go below zero in a very small window.
+int ToPixelSize(float twips) {
+    return std::max(0, ToPixels(twips));
+}
+
+QRect TwipsRect(float left, float top, float width, float height) {
+    return QRect(ToPixels(left), ToPixels(top), ToPixelSize(width), ToPixelSize(height));
+}
+
+// Client area as designed, in twips.
+constexpr float designClientWidth = 7785;
+constexpr float designClientHeight = 5820;
+
+}  // namespace
+
+DataSheet::DataSheet(SessionGridModel& model, ChartMarks& marks, QWidget* parent)
+    : QWidget(parent, Qt::Window), model_(model), marks_(marks) {
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Orvenda Data Sheet"));
+
+    QFont sheetFont = font();
+    sheetFont.setStyleHint(QFont::SansSerif);
+    sheetFont.setPointSizeF(8.25);
+    setFont(sheetFont);
+
+    MSFlexGrid1 = new QTableView(this);
+    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
+    MSFlexGrid1->setModel(&model_);
+    MSFlexGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    MSFlexGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    MSFlexGrid1->setSortingEnabled(false);
+    MSFlexGrid1->setCornerButtonEnabled(false);
+    MSFlexGrid1->verticalHeader()->hide();
+    QHeaderView* titles = MSFlexGrid1->horizontalHeader();
+    titles->setSortIndicatorShown(false);
+    titles->setSectionsMovable(false);
+    titles->setHighlightSections(false);
+    MSFlexGrid1->setGeometry(TwipsRect(120, 120, 7575, 5055));
+
+    Command1 = new QPushButton(QStringLiteral("Delete"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(TwipsRect(4080, 5280, 1815, 375));
+    Command1->setEnabled(false);
+
+    Command2 = new QPushButton(QStringLiteral("Close"), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->setGeometry(TwipsRect(6000, 5280, 1695, 375));
+    Command2->setDefault(true);
+
+    setTabOrder(MSFlexGrid1, Command1);
+    setTabOrder(Command1, Command2);
+
+    // The view has already moved the current row to the clicked cell when
+    // clicked() arrives.
+    connect(MSFlexGrid1, &QAbstractItemView::clicked, this, [this] { MSFlexGrid1_Click(); });
+    // With whole-row selection the view selects no column on a title click;
+    // the click makes the title row current instead.
+    connect(titles, &QHeaderView::sectionClicked, this,
+            [this](int column) { TitleRow_Click(column); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+
+    resize(ToPixels(designClientWidth), ToPixels(designClientHeight));
+    Form_Load();
+}
+
+void DataSheet::Form_Load() {
+    ApplyLayout(twipsPerPixel * static_cast<float>(width()) + dataSheetFrameWidth,
+                twipsPerPixel * static_cast<float>(height()) + dataSheetFrameHeight);
+}
+
+void DataSheet::Form_Resize() {
+    if (isMinimized()) {
+        return;
+    }
+    const float outerWidth = twipsPerPixel * static_cast<float>(width()) + dataSheetFrameWidth;
+    const float outerHeight = twipsPerPixel * static_cast<float>(height()) + dataSheetFrameHeight;
+    if (IsMinimizedSize(outerWidth, outerHeight)) {
+        return;
+    }
+    ApplyLayout(outerWidth, outerHeight);
+}
+
+void DataSheet::ApplyLayout(float outerWidth, float outerHeight) {
+    const DataSheetLayout layout = LayOutDataSheet(outerWidth, outerHeight);
+    MSFlexGrid1->setGeometry(
+        TwipsRect(layout.gridLeft, layout.gridTop, layout.gridWidth, layout.gridHeight));
+    Command1->move(ToPixels(layout.deleteLeft), ToPixels(layout.deleteTop));
+    Command2->move(ToPixels(layout.closeLeft), ToPixels(layout.closeTop));
+}
+
+void DataSheet::SetColumnTitles() {
+    static const QStringList columnTitles{
+        QStringLiteral("No."),    QStringLiteral("beg RA"),  QStringLiteral("beg DEC"),
+        QStringLiteral("end RA"), QStringLiteral("end DEC"), QStringLiteral("VEL"),
+        QStringLiteral("MAG"),    QStringLiteral("PLACE"),   QStringLiteral("OBS"),
+    };
+    setCurrentGridRow(0);
+    for (int column = 0; column < columnTitles.size(); ++column) {
+        titleRowColumn_ = column;
+        model_.setColumnTitle(column, columnTitles[column]);
+    }
+}
+
+void DataSheet::ShowWindow() {
+    show();
+}
+
+void DataSheet::HideWindow() {
+    hide();
+}
+
+int DataSheet::currentGridRow() const {
+    const QModelIndex current = MSFlexGrid1->currentIndex();
+    return current.isValid() ? current.row() + 1 : 0;
+}
+
+int DataSheet::currentGridColumn() const {
+    const QModelIndex current = MSFlexGrid1->currentIndex();
+    return current.isValid() ? current.column() : titleRowColumn_;
+}
+
+void DataSheet::setCurrentGridRow(int row) {
+    QItemSelectionModel* selection = MSFlexGrid1->selectionModel();
+    if (row <= 0) {
+        titleRowColumn_ = currentGridColumn();
+        // Through the view, not only its selection model: a view whose current
+        // index was never set makes the first row current when it takes the
+        // focus, which would put a meteor under Delete without a click.
+        MSFlexGrid1->setCurrentIndex(QModelIndex());
+        selection->clear();
+        return;
+    }
+    if (row > model_.rowCount()) {
+        return;
+    }
+    const QModelIndex cell = model_.index(row - 1, currentGridColumn());
+    selection->setCurrentIndex(cell,
+                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void DataSheet::TitleRow_Click(int column) {
+    setCurrentGridRow(0);
+    titleRowColumn_ = column;
+    MSFlexGrid1_Click();
+}
+
+void DataSheet::MSFlexGrid1_Click() {
+    Command1->setEnabled(true);
+    marks_.EraseDrawings();
+    const int selected = currentGridRow() - 1;
+    marks_.DrawSessionMarks(selected);
+}
+
+void DataSheet::Command1_Click() {
+    const int selected = currentGridRow() - 1;
+    const int count = model_.rowCount();
+    if (selected >= 0 && selected < count) {
+        model_.removeMeteor(selected);
+    }
+    Command1->setEnabled(false);
+    marks_.EraseDrawings();
+    marks_.DrawSessionMarks(-1);
+}
+
+void DataSheet::Command2_Click() {
+    HideWindow();
+    marks_.DrawSessionMarks(-1);
+}
+
+void DataSheet::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void DataSheet::closeEvent(QCloseEvent* event) {
+    // The close box acts as Close: the window is hidden, never destroyed, and
+    // keeps its rows for the next time it is shown.
+    if (isVisible()) {
+        Command2_Click();
+    }
+    event->accept();
+}
+
+void DataSheet::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (enter && modifiers == Qt::NoModifier) {
+        if (Command2->isEnabled()) {
+            Command2->click();
+        }
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+}  // namespace orvenda

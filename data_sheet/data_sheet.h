@@ -39,13 +39,19 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Enter and Return press Close, the window's default button.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Form_Load();
     void Form_Resize();
+    void ApplyLayout(float outerWidth, float outerHeight);
+    void TitleRow_Click(int column);
 
     SessionGridModel& model_;
     ChartMarks& marks_;
+    // The current column while the title row is current (no meteor cell is).
+    int titleRowColumn_ = 0;
 };
 
 }  // namespace orvenda

@@ -1,0 +1,372 @@
+#include "data_sheet/data_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QTest>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "data_sheet/data_sheet_layout.h"
+#include "session/session_table.h"
+#include "test_meteors.h"
+
+namespace orvenda {
+namespace {
+
+using testing::TestMeteor;
+using testing::TestMeteors;
+
+// Records what the data sheet asks of the chart picture, in order.
+class RecordingMarks : public ChartMarks {
+  public:
+    void EraseDrawings() override { calls.push_back("erase"); }
+    void DrawSessionMarks(int highlight) override {
+        calls.push_back("draw(" + std::to_string(highlight) + ")");
+    }
+    std::vector<std::string> calls;
+};
+
+using Calls = std::vector<std::string>;
+
+class DataSheetTest : public ::testing::Test {
+  protected:
+    void SetUp() override { sheet.SetColumnTitles(); }
+
+    void Show() {
+        sheet.ShowWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    }
+
+    void AddMeteors(int count) { ASSERT_TRUE(model.appendMeteors(TestMeteors(0, count))); }
+
+    // A mouse click on a cell of grid row `gridRow` (1 = table index 0).
+    void ClickGridRow(int gridRow, int column = 3) {
+        const QRect cell = sheet.MSFlexGrid1->visualRect(model.index(gridRow - 1, column));
+        ASSERT_TRUE(cell.isValid());
+        QTest::mouseClick(sheet.MSFlexGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+    // A mouse click on the title of `column`.
+    void ClickTitleRow(int column) {
+        QHeaderView* header = sheet.MSFlexGrid1->horizontalHeader();
+        const QPoint center(
+            header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+            header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, center);
+    }
+
+    SessionTable table;
+    SessionGridModel model{table};
+    RecordingMarks marks;
+    DataSheet sheet{model, marks};
+};
+
+TEST_F(DataSheetTest, StartsHiddenWithTitlesOnly) {
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_TRUE(sheet.isWindow());
+    EXPECT_EQ(sheet.windowTitle(), "Orvenda Data Sheet");
+    EXPECT_EQ(sheet.MSFlexGrid1->objectName(), "MSFlexGrid1");
+    EXPECT_EQ(sheet.Command1->objectName(), "Command1");
+    EXPECT_EQ(sheet.Command2->objectName(), "Command2");
+
+    const QStringList titles{"No.", "beg RA", "beg DEC", "end RA", "end DEC",
+                             "VEL", "MAG",    "PLACE",   "OBS"};
+    ASSERT_EQ(model.columnCount(), titles.size());
+    for (int column = 0; column < titles.size(); ++column) {
+        EXPECT_EQ(model.headerData(column, Qt::Horizontal).toString(), titles[column]);
+    }
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(sheet.currentGridRow(), 0);
+    EXPECT_EQ(sheet.currentGridColumn(), 8);
+    EXPECT_FALSE(sheet.MSFlexGrid1->verticalHeader()->isVisibleTo(&sheet));
+    EXPECT_TRUE(sheet.MSFlexGrid1->horizontalHeader()->isVisibleTo(&sheet));
+
+    EXPECT_EQ(sheet.Command1->text(), "Delete");
+    EXPECT_FALSE(sheet.Command1->isEnabled());
+    EXPECT_EQ(sheet.Command2->text(), "Close");
+    EXPECT_TRUE(sheet.Command2->isEnabled());
+    EXPECT_TRUE(sheet.Command2->isDefault());
+    EXPECT_TRUE(marks.calls.empty());
+
+    EXPECT_DOUBLE_EQ(sheet.font().pointSizeF(), 8.25);
+    EXPECT_DOUBLE_EQ(sheet.MSFlexGrid1->font().pointSizeF(), 8.25);
+}
+
+TEST_F(DataSheetTest, TabOrderIsGridDeleteClose) {
+    // The focus chain also holds the grid's own parts (headers, scroll bars);
+    // only the order of the three controls matters.
+    const std::vector<QWidget*> controls{sheet.MSFlexGrid1, sheet.Command1, sheet.Command2};
+    std::vector<QWidget*> order;
+    QWidget* widget = sheet.MSFlexGrid1;
+    do {
+        if (std::find(controls.begin(), controls.end(), widget) != controls.end()) {
+            order.push_back(widget);
+        }
+        widget = widget->nextInFocusChain();
+    } while (widget != sheet.MSFlexGrid1);
+    EXPECT_EQ(order, controls);
+}
+
+TEST_F(DataSheetTest, LaidOutFromTheOuterSize) {
+    // The controls' pixel geometry is the layout's twips divided by 15, for
+    // the size as created and after the user resizes the window.
+    const auto expectLayout = [this](const char* when) {
+        SCOPED_TRACE(when);
+        const DataSheetLayout twips =
+            LayOutDataSheet(15.0f * sheet.width() + dataSheetFrameWidth,
+                            15.0f * sheet.height() + dataSheetFrameHeight);
+        const auto px = [](float t) { return qRound(t / 15.0f); };
+        EXPECT_EQ(sheet.MSFlexGrid1->geometry(), QRect(px(twips.gridLeft), px(twips.gridTop),
+                                                       px(twips.gridWidth), px(twips.gridHeight)));
+        EXPECT_EQ(sheet.Command1->geometry(),
+                  QRect(px(twips.deleteLeft), px(twips.deleteTop), 121, 25));
+        EXPECT_EQ(sheet.Command2->geometry(),
+                  QRect(px(twips.closeLeft), px(twips.closeTop), 113, 25));
+    };
+    // Created with a client area of 7785 x 5820 twips.
+    EXPECT_EQ(sheet.size(), QSize(519, 388));
+    expectLayout("as created");
+
+    Show();
+    sheet.resize(592, 440);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return sheet.size() == QSize(592, 440); }));
+    expectLayout("enlarged");
+    EXPECT_EQ(sheet.MSFlexGrid1->geometry(), QRect(8, 8, 576, 377));
+}
+
+TEST_F(DataSheetTest, TinyWindowClampsSizesAtZero) {
+    Show();
+    sheet.resize(10, 10);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return sheet.width() < 24; }));
+    EXPECT_EQ(sheet.MSFlexGrid1->width(), 0);
+    EXPECT_EQ(sheet.MSFlexGrid1->height(), 0);
+    EXPECT_EQ(sheet.Command1->size(), QSize(121, 25));
+}
+
+TEST_F(DataSheetTest, AppendKeepsTheCurrentRow) {
+    AddMeteors(2);
+    MeteorRecord noNumber = TestMeteor(9);
+    noNumber.number.clear();
+    sheet.setCurrentGridRow(1);
+
+    ASSERT_TRUE(model.appendMeteor(noNumber));
+
+    EXPECT_EQ(sheet.currentGridRow(), 1);
+    const QStringList expected = rowText(noNumber).split(QLatin1Char('\t'));
+    for (int column = 0; column < 9; ++column) {
+        EXPECT_EQ(model.index(2, column).data().toString(), expected[column]);
+    }
+    EXPECT_EQ(model.index(2, 0).data().toString(), "");
+}
+
+TEST_F(DataSheetTest, ClickHighlightsThenDeleteRemovesThatMeteor) {
+    AddMeteors(3);
+    Show();
+
+    ClickGridRow(2);
+
+    EXPECT_EQ(sheet.currentGridRow(), 2);
+    EXPECT_TRUE(sheet.Command1->isEnabled());
+    EXPECT_EQ(marks.calls, (Calls{"erase", "draw(1)"}));
+    marks.calls.clear();
+
+    QTest::mouseClick(sheet.Command1, Qt::LeftButton);
+
+    ASSERT_EQ(table.rowCount(), 2);
+    EXPECT_EQ(table.row(0), TestMeteor(0));
+    EXPECT_EQ(table.row(1), TestMeteor(2));  // all sixteen fields moved up together
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.index(1, 0).data().toString(), TestMeteor(2).number);
+    EXPECT_FALSE(sheet.Command1->isEnabled());
+    EXPECT_EQ(marks.calls, (Calls{"erase", "draw(-1)"}));
+}
+
+TEST_F(DataSheetTest, ClickOnTheTitleRowSelectsNoMeteor) {
+    AddMeteors(3);
+    Show();
+    ClickGridRow(2);
+    marks.calls.clear();
+
+    ClickTitleRow(4);
+
+    EXPECT_EQ(sheet.currentGridRow(), 0);
+    EXPECT_EQ(sheet.currentGridColumn(), 4);
+    EXPECT_TRUE(sheet.MSFlexGrid1->selectionModel()->selectedIndexes().isEmpty());
+    EXPECT_TRUE(sheet.Command1->isEnabled());
+    EXPECT_EQ(marks.calls, (Calls{"erase", "draw(-1)"}));
+    marks.calls.clear();
+
+    sheet.Command1_Click();
+
+    EXPECT_EQ(table.rowCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(table.row(i), TestMeteor(i));
+    }
+    EXPECT_FALSE(sheet.Command1->isEnabled());
+    EXPECT_EQ(marks.calls, (Calls{"erase", "draw(-1)"}));
+}
+
+// The grid taking the focus (the window activated again, Tab) must not make a
+// meteor current behind the user's back: Delete would then remove it.
+TEST_F(DataSheetTest, TitleRowStaysCurrentWhenTheGridTakesFocus) {
+    AddMeteors(3);
+    Show();
+    const auto focusGrid = [this] {
+        QFocusEvent focusIn(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(sheet.MSFlexGrid1, &focusIn);
+    };
+
+    focusGrid();
+    EXPECT_EQ(sheet.currentGridRow(), 0) << "as started";
+
+    ClickGridRow(2);
+    ClickTitleRow(1);
+    focusGrid();
+    EXPECT_EQ(sheet.currentGridRow(), 0) << "after a click on the title row";
+
+    sheet.Command1_Click();
+    EXPECT_EQ(table.rowCount(), 3);
+}
+
+TEST_F(DataSheetTest, ClickOnAnEmptyGridHighlightsNothing) {
+    Show();
+    ClickTitleRow(0);
+    EXPECT_EQ(marks.calls, (Calls{"erase", "draw(-1)"}));
+    EXPECT_TRUE(sheet.Command1->isEnabled());
+}
+
+TEST_F(DataSheetTest, DeletingTheOnlyMeteorLeavesTheTitleRow) {
+    AddMeteors(1);
+    Show();
+    ClickGridRow(1);
+    marks.calls.clear();
+
+    sheet.Command1_Click();
+
+    EXPECT_EQ(table.rowCount(), 0);
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(sheet.currentGridRow(), 0);
+    EXPECT_EQ(marks.calls, (Calls{"erase", "draw(-1)"}));
+}
+
+TEST_F(DataSheetTest, DeleteActsOnTheRowCurrentWhenPressed) {
+    AddMeteors(3);
+    Show();
+    ClickGridRow(1);
+    sheet.setCurrentGridRow(3);  // moved without a click, e.g. by the keyboard
+
+    sheet.Command1_Click();
+
+    ASSERT_EQ(table.rowCount(), 2);
+    EXPECT_EQ(table.row(0), TestMeteor(0));
+    EXPECT_EQ(table.row(1), TestMeteor(1));
+}
+
+TEST_F(DataSheetTest, CloseHidesAndRedrawsRedWithoutErasing) {
+    AddMeteors(3);
+    Show();
+    ClickGridRow(3);
+    marks.calls.clear();
+
+    QTest::mouseClick(sheet.Command2, Qt::LeftButton);
+
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(marks.calls, (Calls{"draw(-1)"}));
+    EXPECT_EQ(sheet.currentGridRow(), 3);
+
+    Show();
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(sheet.currentGridRow(), 3);
+}
+
+TEST_F(DataSheetTest, CloseBoxActsAsClose) {
+    AddMeteors(2);
+    Show();
+    ClickGridRow(2);
+    marks.calls.clear();
+
+    EXPECT_TRUE(sheet.close());
+
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(marks.calls, (Calls{"draw(-1)"}));
+    // Still usable: shown again with the same rows, in step with the table.
+    Show();
+    EXPECT_TRUE(sheet.isVisible());
+    ASSERT_EQ(model.rowCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(model.index(i, 0).data().toString(), table.row(i).number);
+    }
+    ClickGridRow(1);
+    EXPECT_EQ(marks.calls.back(), "draw(0)");
+}
+
+TEST_F(DataSheetTest, ShowingAVisibleWindowChangesNothing) {
+    AddMeteors(2);
+    Show();
+    ClickGridRow(2);
+    const QRect before = sheet.geometry();
+    marks.calls.clear();
+
+    sheet.ShowWindow();
+
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_EQ(sheet.geometry(), before);
+    EXPECT_EQ(sheet.currentGridRow(), 2);
+    EXPECT_TRUE(marks.calls.empty());
+}
+
+struct EnterCase {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    QPushButton* DataSheet::*focus;  // nullptr: the grid
+};
+
+class DataSheetEnterTest : public DataSheetTest, public ::testing::WithParamInterface<EnterCase> {};
+
+TEST_P(DataSheetEnterTest, EnterPressesClose) {
+    const EnterCase& c = GetParam();
+    AddMeteors(2);
+    Show();
+    ClickGridRow(1);  // also enables Delete, so that it can take the focus
+    marks.calls.clear();
+    QWidget* target = c.focus ? static_cast<QWidget*>(sheet.*c.focus) : sheet.MSFlexGrid1;
+
+    QTest::keyClick(target, c.key, c.modifiers);
+
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(marks.calls, (Calls{"draw(-1)"}));  // Close, once; no Delete
+    EXPECT_EQ(table.rowCount(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, DataSheetEnterTest,
+    ::testing::Values(
+        EnterCase{"ReturnOnGrid", Qt::Key_Return, Qt::NoModifier, nullptr},
+        EnterCase{"KeypadEnterOnGrid", Qt::Key_Enter, Qt::KeypadModifier, nullptr},
+        EnterCase{"ReturnOnDelete", Qt::Key_Return, Qt::NoModifier, &DataSheet::Command1},
+        EnterCase{"ReturnOnClose", Qt::Key_Return, Qt::NoModifier, &DataSheet::Command2}),
+    [](const ::testing::TestParamInfo<EnterCase>& info) { return info.param.name; });
+
+TEST_F(DataSheetTest, FullGridStaysUsable) {
+    ASSERT_TRUE(model.appendMeteors(TestMeteors(0, SessionTable::maxRows)));
+    Show();
+    EXPECT_FALSE(model.appendMeteor(TestMeteor(-1)));
+    EXPECT_EQ(model.rowCount(), SessionTable::maxRows);
+
+    ClickGridRow(1);
+    EXPECT_EQ(marks.calls.back(), "draw(0)");
+    sheet.Command1_Click();
+
+    EXPECT_EQ(table.rowCount(), SessionTable::maxRows - 1);
+    EXPECT_EQ(table.row(0), TestMeteor(1));
+    EXPECT_TRUE(model.appendMeteor(TestMeteor(-1)));
+    EXPECT_EQ(model.rowCount(), SessionTable::maxRows);
+}
+
+}  // namespace
+}  // namespace orvenda

@@ -1,0 +1,157 @@
+#include "data_sheet/session_grid_model.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QStringList>
+
+#include "session/session_table.h"
+#include "test_meteors.h"
+
+namespace orvenda {
+namespace {
+
+using testing::TestMeteor;
+using testing::TestMeteors;
+
+class SessionGridModelTest : public ::testing::Test {
+  protected:
+    // The model's cells of one row, in grid column order.
+    QStringList Cells(int row) const {
+        QStringList cells;
+        for (int column = 0; column < model.columnCount(); ++column) {
+            cells << model.index(row, column).data().toString();
+        }
+        return cells;
+    }
+
+    SessionTable table;
+    SessionGridModel model{table};
+    // Checks every change against the model contract; a broken change aborts the run.
+    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
+};
+
+TEST_F(SessionGridModelTest, NineColumnsWithTheirTitles) {
+    EXPECT_EQ(model.columnCount(), 9);
+    EXPECT_EQ(model.rowCount(), 0);
+    const QStringList titles{"No.", "beg RA", "beg DEC", "end RA", "end DEC",
+                             "VEL", "MAG",    "PLACE",   "OBS"};
+    QSignalSpy headerChanged(&model, &QAbstractItemModel::headerDataChanged);
+    for (int column = 0; column < titles.size(); ++column) {
+        model.setColumnTitle(column, titles[column]);
+    }
+    EXPECT_EQ(headerChanged.count(), titles.size());
+    for (int column = 0; column < titles.size(); ++column) {
+        EXPECT_EQ(model.headerData(column, Qt::Horizontal).toString(), titles[column]);
+    }
+    model.setColumnTitle(9, "extra");
+    model.setColumnTitle(-1, "extra");
+    EXPECT_EQ(model.columnCount(), 9);
+    EXPECT_FALSE(model.headerData(9, Qt::Horizontal).isValid());
+}
+
+TEST_F(SessionGridModelTest, CellsAreTheRowTextSplitAtTabs) {
+    MeteorRecord noNumber = TestMeteor(1);
+    noNumber.number.clear();
+    const MeteorRecord records[] = {TestMeteor(0), noNumber};
+    for (const MeteorRecord& record : records) {
+        ASSERT_TRUE(model.appendMeteor(record));
+    }
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_EQ(Cells(row), rowText(records[row]).split(QLatin1Char('\t'))) << "row " << row;
+    }
+    EXPECT_EQ(Cells(0).first(), "c15m0");  // the meteor number comes first
+    EXPECT_EQ(Cells(1).first(), "");
+    for (int column = 1; column < 9; ++column) {
+        EXPECT_FALSE(Cells(1)[column].isEmpty()) << "column " << column;
+    }
+    EXPECT_FALSE(model.index(0, 0).data(Qt::EditRole).isValid());
+    EXPECT_FALSE(model.flags(model.index(0, 0)).testFlag(Qt::ItemIsEditable));
+}
+
+TEST_F(SessionGridModelTest, AppendsAreSingleInsertions) {
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+
+    ASSERT_TRUE(model.appendMeteor(TestMeteor(0)));
+    ASSERT_TRUE(model.appendMeteors(TestMeteors(1, 3)));
+    ASSERT_TRUE(model.appendMeteors({}));
+
+    ASSERT_EQ(inserted.count(), 2);
+    EXPECT_EQ(inserted[0][1].toInt(), 0);
+    EXPECT_EQ(inserted[0][2].toInt(), 0);
+    EXPECT_EQ(inserted[1][1].toInt(), 1);
+    EXPECT_EQ(inserted[1][2].toInt(), 3);
+    EXPECT_EQ(reset.count(), 0);
+
+    ASSERT_EQ(table.rowCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(table.row(i), TestMeteor(i));
+    }
+}
+
+TEST_F(SessionGridModelTest, RemoveMovesEveryFieldUpTogether) {
+    ASSERT_TRUE(model.appendMeteors(TestMeteors(0, 3)));
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+
+    model.removeMeteor(1);
+
+    ASSERT_EQ(removed.count(), 1);
+    EXPECT_EQ(removed[0][1].toInt(), 1);
+    EXPECT_EQ(removed[0][2].toInt(), 1);
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(table.row(0), TestMeteor(0));
+    EXPECT_EQ(table.row(1), TestMeteor(2));
+    EXPECT_EQ(Cells(1), rowText(TestMeteor(2)).split(QLatin1Char('\t')));
+}
+
+TEST_F(SessionGridModelTest, RemoveOutsideTheTableChangesNothing) {
+    ASSERT_TRUE(model.appendMeteors(TestMeteors(0, 2)));
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    for (int index : {-1, 2, 32767}) {
+        model.removeMeteor(index);
+    }
+    EXPECT_EQ(removed.count(), 0);
+    EXPECT_EQ(table.rowCount(), 2);
+}
+
+TEST_F(SessionGridModelTest, RemoveAllEmptiesTableAndGrid) {
+    model.removeAllMeteors();  // an empty table stays empty
+    ASSERT_TRUE(model.appendMeteors(TestMeteors(0, 5)));
+
+    model.removeAllMeteors();
+
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(table.rowCount(), 0);
+    ASSERT_TRUE(model.appendMeteor(TestMeteor(7)));
+    EXPECT_EQ(Cells(0), rowText(TestMeteor(7)).split(QLatin1Char('\t')));
+}
+
+TEST_F(SessionGridModelTest, FullTableRefusesMoreRows) {
+    ASSERT_TRUE(model.appendMeteors(TestMeteors(0, SessionTable::maxRows - 2)));
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+
+    // Three would pass the limit: none of them goes in.
+    EXPECT_FALSE(model.appendMeteors(TestMeteors(100000, 3)));
+    EXPECT_EQ(table.rowCount(), SessionTable::maxRows - 2);
+    EXPECT_EQ(inserted.count(), 0);
+
+    EXPECT_TRUE(model.appendMeteors(TestMeteors(100000, 2)));
+    EXPECT_EQ(table.rowCount(), SessionTable::maxRows);
+    EXPECT_EQ(model.rowCount(), SessionTable::maxRows);
+
+    EXPECT_FALSE(model.appendMeteor(TestMeteor(200000)));
+    EXPECT_FALSE(model.appendMeteors(TestMeteors(200000, 1)));
+    EXPECT_EQ(table.rowCount(), SessionTable::maxRows);
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(table.row(SessionTable::maxRows - 1), TestMeteor(100001));
+
+    model.removeMeteor(0);
+    EXPECT_EQ(model.rowCount(), SessionTable::maxRows - 1);
+    EXPECT_EQ(table.row(0), TestMeteor(1));
+    EXPECT_TRUE(model.appendMeteor(TestMeteor(300000)));
+}
+
+}  // namespace
+}  // namespace orvenda
