@@ -1,14 +1,46 @@
 // Orvenda 2: plots meteor paths drawn on gnomonic sky charts.
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
+#include <QImageReader>
 #include <QSessionManager>
+#include <cstdio>
 
+#include "main_window/chart_files.h"
 #include "main_window/main_window.h"
+
+namespace {
+
+// An installation check: can every chart image be found and read from here?
+int CheckCharts() {
+    int failures = 0;
+    for (int n = 1; n <= 9; ++n) {
+        const QString path = orvenda::ChartImagePath(n);
+        QImageReader reader(path);
+        const QImage image = reader.read();
+        if (image.isNull()) {
+            ++failures;
+            std::fprintf(stderr, "Map %d: %s: %s\n", n,
+                         qPrintable(QDir::toNativeSeparators(path)),
+                         qPrintable(reader.errorString()));
+        } else {
+            std::printf("Map %d: %s (%d x %d)\n", n, qPrintable(QDir::toNativeSeparators(path)),
+                        image.width(), image.height());
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    if (QCoreApplication::arguments().contains(QStringLiteral("--check-charts"))) {
+        return CheckCharts();
+    }
     // No application display name: Qt would add it to every window title.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.orvenda.Orvenda2"));
     QIcon icon;
     icon.addFile(QStringLiteral(":/orvenda/icon-16.png"));
     icon.addFile(QStringLiteral(":/orvenda/icon-32.png"));

@@ -12,6 +12,10 @@ packages=(
     libgtest-dev
     libgmock-dev
     libbenchmark-dev
+    desktop-file-utils
+    appstream
+    dpkg-dev
+    file
 )
 
 missing=()

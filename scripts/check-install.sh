@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# Checks that Orvenda 2 installs and packages as a desktop application:
+#   - builds with the default preset (into build/) if needed,
+#   - installs into a temporary prefix and checks the program, the nine charts,
+#     the menu entry (desktop-file-validate), the metainfo file and the icons,
+#   - starts the installed program offscreen from other working directories and
+#     checks it finds its charts (also after the install tree has been moved, and
+#     with a chart of the working directory's maps/ taking precedence),
+#   - builds the Debian package with CPack and checks its control data and contents,
+#     and starts the program unpacked from the package.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+app_id=io.github.orvenda.Orvenda2
+icon_sizes=(16 32 48 128 256)
+
+fail() {
+    echo "check-install: FAIL: $*" >&2
+    exit 1
+}
+step() {
+    echo "== $*"
+}
+
+bash scripts/setup-deps.sh
+for tool in desktop-file-validate appstreamcli dpkg-deb cpack file timeout; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed"
+done
+
+step "Build"
+if [ ! -f build/CMakeCache.txt ]; then
+    cmake --preset default >/dev/null
+fi
+cmake --build --preset default -j "$(nproc)"
+
+# Canonical, because the program reports the paths it resolved from its own location.
+tmp=$(realpath "$(mktemp -d "${TMPDIR:-/tmp}/orvenda2-install-check.XXXXXX")")
+trap 'rm -rf "$tmp"' EXIT
+
+# Runs the program of install tree $1 with --check-charts in working directory $2.
+# Its report goes to $tmp/charts.out; the exit status is the program's.
+check_charts() {
+    local root=$1 workdir=$2
+    (cd "$workdir" && QT_QPA_PLATFORM=offscreen timeout 60 "$root/bin/orvenda2" --check-charts) \
+        >"$tmp/charts.out" 2>&1
+}
+# Fails unless every chart was read from the charts of install tree $1.
+expect_installed_charts() {
+    local root=$1 n
+    for n in 1 2 3 4 5 6 7 8 9; do
+        grep -qF "Map $n: $root/share/orvenda2/maps/map$n.jpg (" "$tmp/charts.out" ||
+            fail "chart $n was not read from $root/share/orvenda2/maps:
+$(cat "$tmp/charts.out")"
+    done
+}
+
+step "Install into a temporary prefix"
+prefix=$tmp/prefix
+cmake --install build --prefix "$prefix" >/dev/null
+
+expected=(
+    bin/orvenda2
+    "share/applications/$app_id.desktop"
+    "share/metainfo/$app_id.metainfo.xml"
+)
+for n in 1 2 3 4 5 6 7 8 9; do
+    expected+=("share/orvenda2/maps/map$n.jpg")
+done
+for size in "${icon_sizes[@]}"; do
+    expected+=("share/icons/hicolor/${size}x${size}/apps/$app_id.png")
+done
+if [ -f main_window/resources/icon.svg ]; then
+    expected+=("share/icons/hicolor/scalable/apps/$app_id.svg")
+fi
+for f in "${expected[@]}"; do
+    [ -f "$prefix/$f" ] || fail "not installed: $f"
+done
+[ -x "$prefix/bin/orvenda2" ] || fail "bin/orvenda2 is not executable"
+for size in "${icon_sizes[@]}"; do
+    file -b "$prefix/share/icons/hicolor/${size}x${size}/apps/$app_id.png" |
+        grep -q "PNG image data, $size x $size," ||
+        fail "icon-$size.png is not a $size x $size PNG image"
+done
+
+step "Validate the menu entry and the metainfo"
+desktop=$prefix/share/applications/$app_id.desktop
+desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $app_id.desktop"
+grep -qx "Exec=orvenda2" "$desktop" || fail "the menu entry does not start orvenda2"
+grep -qx "Icon=$app_id" "$desktop" || fail "the menu entry's icon is not $app_id"
+appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml" >/dev/null ||
+    fail "appstreamcli rejects $app_id.metainfo.xml"
+
+step "Start the installed program from another working directory"
+mkdir "$tmp/elsewhere"
+check_charts "$prefix" "$tmp/elsewhere" ||
+    fail "the installed program does not find its charts:
+$(cat "$tmp/charts.out")"
+expect_installed_charts "$prefix"
+
+step "Start it again after moving the install tree"
+moved=$tmp/moved/prefix
+mkdir -p "$tmp/moved"
+mv "$prefix" "$moved"
+check_charts "$moved" "$tmp/elsewhere" ||
+    fail "the moved install does not find its charts:
+$(cat "$tmp/charts.out")"
+expect_installed_charts "$moved"
+
+step "A chart in the working directory's maps/ comes first"
+mkdir -p "$tmp/own/maps"
+cp "$moved/share/orvenda2/maps/map3.jpg" "$tmp/own/maps/map3.jpg"
+check_charts "$moved" "$tmp/own" || fail "charts not found:
+$(cat "$tmp/charts.out")"
+grep -qF "Map 3: maps/map3.jpg (" "$tmp/charts.out" ||
+    fail "the working directory's maps/map3.jpg was not used:
+$(cat "$tmp/charts.out")"
+grep -qF "Map 4: $moved/share/orvenda2/maps/map4.jpg (" "$tmp/charts.out" ||
+    fail "without maps/map4.jpg in the working directory the installed chart was not used:
+$(cat "$tmp/charts.out")"
+
+step "Build the Debian package"
+(cd build && cpack -G DEB --config CPackConfig.cmake -B "$tmp/deb" >/dev/null)
+debs=("$tmp"/deb/orvenda2_*.deb)
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+    fail "cpack made not exactly one orvenda2_*.deb"
+fi
+deb=${debs[0]}
+
+step "Check $(basename "$deb")"
+dpkg-deb -I "$deb" >"$tmp/deb-info"
+grep -qx " Package: orvenda2" "$tmp/deb-info" || fail "package name is not orvenda2"
+grep -q "^ Maintainer: ." "$tmp/deb-info" || fail "the package has no maintainer"
+grep -qx " Section: science" "$tmp/deb-info" || fail "the package has no section"
+grep -q "^ Description: ." "$tmp/deb-info" || fail "the package has no description"
+depends=$(sed -n 's/^ Depends: //p' "$tmp/deb-info")
+for dep in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins; do
+    # Package names end at a comma, a space (version or alternative) or the line's end.
+    grep -Eq "(^|[ ,])$dep([ ,]|$)" <<<"$depends" ||
+        fail "the package does not depend on $dep (Depends: $depends)"
+done
+
+dpkg-deb -c "$deb" | awk '{print $NF}' >"$tmp/deb-files"
+for f in "${expected[@]}"; do
+    grep -qx "./usr/$f" "$tmp/deb-files" || fail "not in the package: /usr/$f"
+done
+
+step "Start the program unpacked from the package"
+dpkg-deb -x "$deb" "$tmp/unpacked"
+check_charts "$tmp/unpacked/usr" "$tmp/elsewhere" ||
+    fail "the packaged program does not find its charts:
+$(cat "$tmp/charts.out")"
+expect_installed_charts "$tmp/unpacked/usr"
+
+echo "check-install: OK ($(basename "$deb"): $depends)"
