@@ -177,6 +177,15 @@ std::optional<PicturePosition> ProjectToPicture(const ChartCalibration& calibrat
     // where sinDec passes 1 on charts 1 to 3.
     const double targetOffset = AngleDifference(offset, 0);
     const double targetSinDec = std::sin(dec);
+    struct Residual {
+        double offset;
+        double sinDec;
+    };
+    auto residual = [&](const PlanePoint& p) {
+        const double r = std::sqrt((1 + p.X * p.X) + p.Y * p.Y);
+        return Residual{AngleDifference(targetOffset, std::atan2(-p.X, c - s * p.Y)),
+                        targetSinDec - (s + c * p.Y) / r};
+    };
     for (int iteration = 0; iteration < 20; ++iteration) {
         const double X = plane.X;
         const double Y = plane.Y;
@@ -185,8 +194,7 @@ std::optional<PicturePosition> ProjectToPicture(const ChartCalibration& calibrat
         const double r2 = (1 + X * X) + Y * Y;
         const double r = std::sqrt(r2);
         const double u = s + c * Y;
-        const double offsetError = AngleDifference(targetOffset, std::atan2(a, b));
-        const double sinDecError = targetSinDec - u / r;
+        const Residual error = residual(plane);
 
         // Jacobian of (offset, sinDec) by (X, Y).
         const double ab = a * a + b * b;
@@ -196,8 +204,8 @@ std::optional<PicturePosition> ProjectToPicture(const ChartCalibration& calibrat
         const double dSinDecDY = c / r - u * Y / (r2 * r);
 
         const double det = dOffsetDX * dSinDecDY - dOffsetDY * dSinDecDX;
-        const double stepX = (offsetError * dSinDecDY - dOffsetDY * sinDecError) / det;
-        const double stepY = (dOffsetDX * sinDecError - dSinDecDX * offsetError) / det;
+        const double stepX = (error.offset * dSinDecDY - dOffsetDY * error.sinDec) / det;
+        const double stepY = (dOffsetDX * error.sinDec - dSinDecDX * error.offset) / det;
         if (!std::isfinite(stepX) || !std::isfinite(stepY)) {
             break;
         }
@@ -206,6 +214,12 @@ std::optional<PicturePosition> ProjectToPicture(const ChartCalibration& calibrat
         if (std::abs(stepX) + std::abs(stepY) <= 1e-15 * (1 + std::abs(X) + std::abs(Y))) {
             break;
         }
+    }
+    // Some sky positions have no picture position at all: next to the pole of
+    // charts 1 to 3 the stored constants never reach declination 90.
+    const Residual left = residual(plane);
+    if (!(std::abs(left.offset) <= 1e-9 && std::abs(left.sinDec) <= 1e-12)) {
+        return std::nullopt;
     }
     const PicturePosition picture = PictureFromPlane(calibration, plane);
     if (!std::isfinite(picture.x) || !std::isfinite(picture.y)) {

@@ -439,5 +439,28 @@ TEST(ProjectToPictureTest, NothingForPositionsAQuarterTurnOrMoreAway) {
     EXPECT_FALSE(ProjectToPicture(Chart(4), 270, 0).has_value());
 }
 
+TEST(ProjectToPictureTest, AtThePoleOfTheNorthernChartsGivesAPositionThatReadsBackOrNothing) {
+    // The stored constants of charts 1 to 3 do not meet declination 90 at a
+    // single point; whatever the projection returns must read back there.
+    for (int mapNumber = 1; mapNumber <= 3; ++mapNumber) {
+        const ChartCalibration& cal = Chart(mapNumber);
+        for (double ra = 0; ra < 360; ra += 15) {
+            SCOPED_TRACE(testing::Message() << "chart " << mapNumber << " ra " << ra);
+            const auto picture = ProjectToPicture(cal, ra, 90.0);
+            if (!picture) {
+                continue;
+            }
+            EXPECT_LT(std::abs(picture->x), 1e6);
+            EXPECT_LT(std::abs(picture->y), 1e6);
+            const auto sky = SkyFromPlaneUnrounded(
+                cal, PlaneCoordinates(cal, static_cast<float>(picture->x),
+                                      static_cast<float>(picture->y)));
+            if (sky) {
+                EXPECT_NEAR(sky->dec, 90.0, 0.01);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace orvenda
