@@ -1,1 +1,161 @@
-// placeholder
+#include "session/session_table.h"
+
+#include <QStringList>
+#include <utility>
+
+namespace orvenda {
+
+namespace {
+
+// The number format of every number text: no group separators, whatever the
+// user's locale would add.
+QLocale NumberLocale(const QLocale& locale) {
+    QLocale result = locale;
+    result.setNumberOptions(QLocale::OmitGroupSeparator);
+    return result;
+}
+
+QString GeneralText(double value, int significantDigits, const QLocale& locale) {
+    // Negative zero (e.g. a declination rounded from -0.001) reads as plain 0.
+    if (value == 0) {
+        value = 0;
+    }
+    return NumberLocale(locale).toString(value, 'g', significantDigits);
+}
+
+}  // namespace
+
+const QString& MeteorRecord::field(Column column) const {
+    return const_cast<MeteorRecord*>(this)->field(column);
+}
+
+QString& MeteorRecord::field(Column column) {
+    switch (column) {
+        case Column::x1:
+            return x1;
+        case Column::y1:
+            return y1;
+        case Column::x2:
+            return x2;
+        case Column::y2:
+            return y2;
+        case Column::rightasc1:
+            return rightasc1;
+        case Column::decl1:
+            return decl1;
+        case Column::rightasc2:
+            return rightasc2;
+        case Column::decl2:
+            return decl2;
+        case Column::mag:
+            return mag;
+        case Column::observ:
+            return observ;
+        case Column::header:
+            return header;
+        case Column::time:
+            return time;
+        case Column::date:
+            return date;
+        case Column::vel:
+            return vel;
+        case Column::place:
+            return place;
+        case Column::number:
+            return number;
+    }
+    return number;  // not reached: every column is handled above
+}
+
+QString ColumnDisplayName(Column column) {
+    switch (column) {
+        case Column::x1:
+            return QStringLiteral("beginning x");
+        case Column::y1:
+            return QStringLiteral("beginning y");
+        case Column::x2:
+            return QStringLiteral("end x");
+        case Column::y2:
+            return QStringLiteral("end y");
+        case Column::rightasc1:
+            return QStringLiteral("beg RA");
+        case Column::decl1:
+            return QStringLiteral("beg DEC");
+        case Column::rightasc2:
+            return QStringLiteral("end RA");
+        case Column::decl2:
+            return QStringLiteral("end DEC");
+        case Column::mag:
+            return QStringLiteral("magnitude");
+        case Column::observ:
+            return QStringLiteral("observer ID");
+        case Column::header:
+            return QStringLiteral("header");
+        case Column::time:
+            return QStringLiteral("time");
+        case Column::date:
+            return QStringLiteral("date");
+        case Column::vel:
+            return QStringLiteral("velocity");
+        case Column::place:
+            return QStringLiteral("place ID");
+        case Column::number:
+            return QStringLiteral("meteor number");
+    }
+    return QString();
+}
+
+bool SessionTable::append(MeteorRecord record) {
+    if (isFull()) {
+        return false;
+    }
+    rows_.push_back(std::move(record));
+    return true;
+}
+
+bool SessionTable::appendAll(std::vector<MeteorRecord> records) {
+    if (records.size() > static_cast<std::size_t>(maxRows) - rows_.size()) {
+        return false;
+    }
+    rows_.insert(rows_.end(), std::make_move_iterator(records.begin()),
+                 std::make_move_iterator(records.end()));
+    return true;
+}
+
+void SessionTable::removeRow(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= rows_.size()) {
+        return;
+    }
+    rows_.erase(rows_.begin() + index);
+}
+
+void SessionTable::removeAll() {
+    rows_.clear();
+}
+
+QString rowText(const MeteorRecord& record) {
+    QStringList cells;
+    cells.reserve(static_cast<qsizetype>(gridColumns.size()));
+    for (Column column : gridColumns) {
+        cells.append(record.field(column));
+    }
+    return cells.join(QLatin1Char('\t'));
+}
+
+QString PositionText(float value, const QLocale& locale) {
+    return GeneralText(static_cast<double>(value), 7, locale);
+}
+
+QString CoordinateText(double value, const QLocale& locale) {
+    return GeneralText(value, 15, locale);
+}
+
+QString CoordinateText(const std::optional<double>& value, const QLocale& locale) {
+    return value ? CoordinateText(*value, locale) : QString();
+}
+
+QString IntegerText(int value, const QLocale& locale) {
+    return NumberLocale(locale).toString(value);
+}
+
+}  // namespace orvenda

@@ -1,0 +1,246 @@
+// Reading and writing whole files, with the faults a disk or a path can bring.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <csignal>
+
+#include "session/session_file.h"
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace orvenda {
+namespace {
+
+class FileIo : public testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+
+    QString path(const QString& name) const { return dir_.filePath(name); }
+
+    void create(const QString& name, const QByteArray& bytes) const {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+
+    QByteArray content(const QString& name) const {
+        QFile file(path(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        return file.readAll();
+    }
+
+    // Everything in the folder: no temporary file may stay behind.
+    QStringList entries() const {
+        return QDir(dir_.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDir::Name);
+    }
+
+    QTemporaryDir dir_;
+};
+
+QByteArray Records(int count) {
+    return QByteArray(count * recordSize, '\x42');
+}
+
+TEST_F(FileIo, WriteCreatesAndReplacesWithExactBytes) {
+    EXPECT_EQ(WriteWholeFile(path("night.orv"), Records(5)), "");
+    EXPECT_EQ(content("night.orv"), Records(5));
+
+    // Three rows over a file of five records leave 972 bytes.
+    const QByteArray three(3 * recordSize, '\x17');
+    EXPECT_EQ(WriteWholeFile(path("night.orv"), three), "");
+    EXPECT_EQ(content("night.orv").size(), 972);
+    EXPECT_EQ(content("night.orv"), three);
+
+    EXPECT_EQ(WriteWholeFile(path("night.orv"), QByteArray()), "");
+    EXPECT_EQ(QFileInfo(path("night.orv")).size(), 0);
+    EXPECT_EQ(entries(), QStringList{"night.orv"});
+}
+
+TEST_F(FileIo, WriteOnAFolderIsRefused) {
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.orv"));
+    const QString message = WriteWholeFile(path("folder.orv"), Records(1));
+    EXPECT_TRUE(message.contains("folder")) << message.toStdString();
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(path("folder.orv"))));
+    EXPECT_TRUE(QFileInfo(path("folder.orv")).isDir());
+    EXPECT_EQ(entries(), QStringList{"folder.orv"});
+    EXPECT_TRUE(QDir(path("folder.orv")).isEmpty());
+}
+
+TEST_F(FileIo, WriteIntoAMissingFolderOrUnderAFileFails) {
+    create("plain", "keep");
+    for (const QString& target : {path("missing/night.orv"), path("plain/night.orv")}) {
+        const QString message = WriteWholeFile(target, Records(1));
+        EXPECT_FALSE(message.isEmpty()) << target.toStdString();
+        EXPECT_TRUE(message.contains(QDir::toNativeSeparators(target))) << message.toStdString();
+    }
+    EXPECT_EQ(content("plain"), "keep");
+    EXPECT_EQ(entries(), QStringList{"plain"});
+}
+
+TEST_F(FileIo, WriteWithATooLongNameFails) {
+    const QString message = WriteWholeFile(path(QString(300, 'a')), Records(1));
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_TRUE(entries().isEmpty());
+}
+
+#ifdef Q_OS_UNIX
+TEST_F(FileIo, WriteIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "folder permissions do not stop root";
+    }
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("locked"));
+    create("locked/night.orv", "old content");
+    ASSERT_EQ(::chmod(QFile::encodeName(path("locked")).constData(), 0555), 0);
+    const QString message = WriteWholeFile(path("locked/night.orv"), Records(2));
+    ::chmod(QFile::encodeName(path("locked")).constData(), 0755);
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_EQ(content("locked/night.orv"), "old content");
+    EXPECT_EQ(QDir(path("locked")).entryList(QDir::Files | QDir::Hidden), QStringList{"night.orv"});
+}
+
+// Limits the size of files this process writes, so that a write fails like
+// one on a full disk; restored on leaving.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ok_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    bool ok() const { return ok_; }
+
+  private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+    bool ok_ = false;
+};
+
+TEST_F(FileIo, FailedWriteLeavesTheExistingFileByteIdentical) {
+    const QByteArray old = Records(2);
+    create("night.orv", old);
+    QString message;
+    bool limited = false;
+    {
+        // Nothing else may write to a file while the limit holds.
+        FileSizeLimit limit(1000);
+        limited = limit.ok();
+        message = WriteWholeFile(path("night.orv"), Records(10));
+    }
+    ASSERT_TRUE(limited);
+    EXPECT_TRUE(message.contains("only")) << message.toStdString();
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(path("night.orv"))))
+        << message.toStdString();
+    EXPECT_EQ(content("night.orv"), old);
+    EXPECT_EQ(entries(), QStringList{"night.orv"}) << "no temporary file stays behind";
+}
+
+bool IsCharacterDevice(const char* path) {
+    struct stat status {};
+    return ::stat(path, &status) == 0 && S_ISCHR(status.st_mode);
+}
+
+TEST(DeviceTargets, FullDeviceReportsNoSpaceAndStaysADevice) {
+    if (!IsCharacterDevice("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full here";
+    }
+    const QString message = WriteWholeFile("/dev/full", Records(1));
+    EXPECT_TRUE(message.contains("/dev/full")) << message.toStdString();
+    EXPECT_TRUE(message.contains("No space left on device")) << message.toStdString();
+    EXPECT_TRUE(IsCharacterDevice("/dev/full")) << "the device node must not be replaced";
+}
+
+TEST(DeviceTargets, NullDeviceTakesTheBytesAndStaysADevice) {
+    if (!IsCharacterDevice("/dev/null")) {
+        GTEST_SKIP() << "no /dev/null here";
+    }
+    EXPECT_EQ(WriteWholeFile("/dev/null", Records(2)), "");
+    EXPECT_TRUE(IsCharacterDevice("/dev/null"));
+}
+
+TEST_F(FileIo, WriteOnAPipeIsRefused) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe")).constData(), 0600), 0);
+    const QString message = WriteWholeFile(path("pipe"), Records(1));
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_EQ(entries(), QStringList{"pipe"});
+}
+
+TEST(DeviceTargets, ReadingADeviceIsRefused) {
+    QByteArray bytes("stale");
+    const QString message = ReadWholeFile("/dev/zero", maxSessionFileSize, bytes);
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_TRUE(bytes.isEmpty());
+}
+#endif
+
+TEST_F(FileIo, WriteFollowsASymbolicLink) {
+    create("real.orv", "old");
+    ASSERT_TRUE(QFile::link(path("real.orv"), path("link.orv")));
+    EXPECT_EQ(WriteWholeFile(path("link.orv"), Records(1)), "");
+    EXPECT_EQ(content("real.orv"), Records(1));
+    EXPECT_TRUE(QFileInfo(path("link.orv")).isSymLink());
+}
+
+TEST_F(FileIo, ReadGivesTheWholeFile) {
+    create("night.orv", Records(2) + "tail");
+    QByteArray bytes;
+    EXPECT_EQ(ReadWholeFile(path("night.orv"), maxSessionFileSize, bytes), "");
+    EXPECT_EQ(bytes, Records(2) + "tail");
+
+    create("empty.orv", QByteArray());
+    EXPECT_EQ(ReadWholeFile(path("empty.orv"), maxSessionFileSize, bytes), "");
+    EXPECT_TRUE(bytes.isEmpty());
+}
+
+TEST_F(FileIo, ReadReportsMissingFilesAndFolders) {
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.orv"));
+    const struct {
+        QString name;
+        const char* reason;
+    } cases[] = {{"missing.orv", "no such file"}, {"folder.orv", "folder"}};
+    for (const auto& c : cases) {
+        QByteArray bytes("stale");
+        const QString message = ReadWholeFile(path(c.name), maxSessionFileSize, bytes);
+        EXPECT_TRUE(message.contains(QDir::toNativeSeparators(path(c.name))))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(c.reason)) << message.toStdString();
+        EXPECT_TRUE(bytes.isEmpty());
+    }
+}
+
+TEST_F(FileIo, ReadRefusesAFileLargerThanASessionBeforeReadingIt) {
+    {
+        // A sparse file of a gigabyte: reading it first would be slow and big.
+        QFile file(path("huge.orv"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64{1} << 30));
+    }
+    QByteArray bytes;
+    const QString message = ReadWholeFile(path("huge.orv"), maxSessionFileSize, bytes);
+    EXPECT_TRUE(message.contains("too large")) << message.toStdString();
+    EXPECT_TRUE(message.contains("32767")) << message.toStdString();
+    EXPECT_TRUE(bytes.isEmpty());
+
+    // The limit itself is allowed, one byte more is not.
+    create("edge.orv", QByteArray(10, 'x'));
+    EXPECT_EQ(ReadWholeFile(path("edge.orv"), 10, bytes), "");
+    EXPECT_FALSE(ReadWholeFile(path("edge.orv"), 9, bytes).isEmpty());
+}
+
+}  // namespace
+}  // namespace orvenda

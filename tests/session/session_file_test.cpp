@@ -1,0 +1,517 @@
+// Saving the table into records and reading records back: conversions,
+// failures, bad files and a random round trip.
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QStringList>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
+#include "session/session_file.h"
+
+namespace orvenda {
+namespace {
+
+MeteorRecord ValidRow(const QString& number = "1") {
+    MeteorRecord row;
+    row.x1 = "100";
+    row.y1 = "200";
+    row.x2 = "300";
+    row.y2 = "400";
+    row.rightasc1 = "97.5";
+    row.decl1 = "-7.3";
+    row.rightasc2 = "101.25";
+    row.decl2 = "12";
+    row.mag = "2";
+    row.observ = "obs";
+    row.header = "head";
+    row.time = "23:10";
+    row.date = "2024-08-12";
+    row.vel = "3";
+    row.place = "P1";
+    row.number = number;
+    return row;
+}
+
+SessionTable TableOf(const std::vector<MeteorRecord>& rows) {
+    SessionTable table;
+    EXPECT_TRUE(table.appendAll(rows));
+    return table;
+}
+
+QByteArray ValidFile(int records, std::int16_t map = 4) {
+    std::vector<MeteorRecord> rows;
+    for (int i = 0; i < records; ++i) {
+        rows.push_back(ValidRow(QString::number(i + 1)));
+    }
+    const EncodedSession encoded = EncodeSession(TableOf(rows), map, QLocale::c());
+    EXPECT_FALSE(encoded.failure.has_value());
+    return encoded.bytes;
+}
+
+// --- text to number ---
+
+struct Int16Case {
+    const char* text;
+    std::optional<std::int16_t> value;
+};
+
+TEST(TextToInt16, RoundsHalvesToEvenWithinSixteenBits) {
+    const Int16Case cases[] = {
+        {"975", 975},     {"12.5", 12},       {"13.5", 14},
+        {"2.5", 2},       {"-2.5", -2},       {"-3.5", -4},
+        {"0.49", 0},      {"-0.5", 0},        {" 12 ", 12},
+        {"\t7\t", 7},     {"007", 7},         {"+5", 5},
+        {"32767", 32767}, {"32767.4", 32767}, {"32767.5", {}},
+        {"32768", {}},    {"-32768", -32768}, {"-32768.5", -32768},
+        {"-32769", {}},   {"-32768.6", {}},   {"1e3", 1000},
+        {"", {}},         {"   ", {}},        {"abc", {}},
+        {"12abc", {}},    {"1,5", {}},        {"1,000", {}},
+        {"nan", {}},      {"inf", {}},        {"-inf", {}},
+        {"1e400", {}},    {"0x10", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TextToInt16(c.text, QLocale::c()), c.value) << '"' << c.text << '"';
+    }
+}
+
+TEST(TextToDouble, ReadsFiniteLocaleNumbersOnly) {
+    EXPECT_EQ(TextToDouble("97.5", QLocale::c()), 97.5);
+    EXPECT_EQ(TextToDouble(" -7.25 ", QLocale::c()), -7.25);
+    EXPECT_EQ(TextToDouble("360", QLocale::c()), 360.0);
+    for (const char* bad :
+         {"", " ", "north", "1,5", "NaN", "nan", "inf", "-inf", "1e400", "97.5.1"}) {
+        EXPECT_FALSE(TextToDouble(bad, QLocale::c()).has_value()) << '"' << bad << '"';
+    }
+}
+
+TEST(TextToNumber, FollowsTheLocale) {
+    const QLocale german(QLocale::German);
+    EXPECT_EQ(TextToDouble("97,5", german), 97.5);
+    EXPECT_EQ(TextToInt16("97,5", german), std::optional<std::int16_t>(98));
+    EXPECT_EQ(TextToInt16("12,5", german), std::optional<std::int16_t>(12));
+    // The German group separator is the point: "1.500" is not fifteen hundred.
+    EXPECT_FALSE(TextToInt16("1.500", german).has_value());
+    EXPECT_FALSE(TextToDouble("1.5", german).has_value());
+}
+
+// --- saving ---
+
+TEST(EncodeSession, EmptyTableGivesNoBytes) {
+    const EncodedSession encoded = EncodeSession(SessionTable(), 3, QLocale::c());
+    EXPECT_FALSE(encoded.failure.has_value());
+    EXPECT_TRUE(encoded.bytes.isEmpty());
+}
+
+TEST(EncodeSession, OneRecordPerRowInTableOrder) {
+    const QByteArray bytes = ValidFile(3, 7);
+    ASSERT_EQ(bytes.size(), 3 * recordSize);
+    for (int k = 0; k < 3; ++k) {
+        const MeteorFileRecord record = DecodeRecord(bytes.constData() + k * recordSize);
+        EXPECT_EQ(record.map, 7);
+        EXPECT_EQ(record.number, k + 1);
+    }
+}
+
+TEST(EncodeSession, PositionsRoundHalvesToEven) {
+    MeteorRecord row = ValidRow();
+    row.x1 = "12.5";
+    row.y1 = "13.5";
+    row.x2 = "-0.5";
+    row.y2 = "99.6";
+    const EncodedSession encoded = EncodeSession(TableOf({row}), 1, QLocale::c());
+    ASSERT_FALSE(encoded.failure.has_value());
+    const MeteorFileRecord record = DecodeRecord(encoded.bytes.constData());
+    EXPECT_EQ(record.x1, 12);
+    EXPECT_EQ(record.y1, 14);
+    EXPECT_EQ(record.x2, 0);
+    EXPECT_EQ(record.y2, 100);
+}
+
+TEST(EncodeSession, ReadsNumbersInTheGivenLocale) {
+    MeteorRecord row = ValidRow();
+    row.rightasc1 = "97,5";
+    row.decl1 = "-7,25";
+    row.rightasc2 = "101,25";
+    row.x1 = "12,5";
+    const EncodedSession encoded = EncodeSession(TableOf({row}), 1, QLocale(QLocale::German));
+    ASSERT_FALSE(encoded.failure.has_value());
+    const MeteorFileRecord record = DecodeRecord(encoded.bytes.constData());
+    EXPECT_EQ(record.rightasc1, 97.5);
+    EXPECT_EQ(record.decl1, -7.25);
+    EXPECT_EQ(record.x1, 12);
+}
+
+struct FailureCase {
+    Column column;
+    const char* text;
+    const char* reason;  // expected in the message
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << ColumnDisplayName(c.column).toStdString() << " \"" << c.text << '"';
+}
+
+class EncodeSessionFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(EncodeSessionFailure, NamesRowAndFieldAndWritesNothing) {
+    const FailureCase& c = GetParam();
+    std::vector<MeteorRecord> rows{ValidRow("1"), ValidRow("2"), ValidRow("3"), ValidRow("4")};
+    rows[2].field(c.column) = c.text;
+    const EncodedSession encoded = EncodeSession(TableOf(rows), 1, QLocale::c());
+    ASSERT_TRUE(encoded.failure.has_value());
+    EXPECT_TRUE(encoded.bytes.isEmpty());
+    EXPECT_EQ(encoded.failure->row, 2);
+    EXPECT_EQ(encoded.failure->column, c.column);
+    EXPECT_EQ(encoded.failure->text, c.text);
+
+    const QString message = DescribeConversionFailure(*encoded.failure);
+    EXPECT_TRUE(message.contains("row 3")) << message.toStdString();
+    EXPECT_TRUE(message.contains(ColumnDisplayName(c.column))) << message.toStdString();
+    EXPECT_TRUE(message.contains(c.reason)) << message.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllConvertedFields, EncodeSessionFailure,
+    testing::Values(FailureCase{Column::number, "abc",
+                                "\"abc\" is not a whole number from -32768 to 32767"},
+                    FailureCase{Column::number, "", "is empty"},
+                    FailureCase{Column::number, "32767.5", "not a whole number"},
+                    FailureCase{Column::number, "1,000", "not a whole number"},
+                    FailureCase{Column::x1, "-40000", "not a whole number"},
+                    FailureCase{Column::y1, " ", "is empty"},
+                    FailureCase{Column::x2, "x", "not a whole number"},
+                    FailureCase{Column::y2, "nan", "not a whole number"},
+                    FailureCase{Column::rightasc1, "north", "\"north\" is not a number"},
+                    FailureCase{Column::decl1, "", "is empty"},
+                    FailureCase{Column::rightasc2, "inf", "is not a number"},
+                    FailureCase{Column::decl2, "1,5", "is not a number"}));
+
+TEST(EncodeSession, ReportsTheFirstFailingRow) {
+    std::vector<MeteorRecord> rows{ValidRow("1"), ValidRow("x"), ValidRow("y")};
+    rows[2].x1 = "bad";
+    const EncodedSession encoded = EncodeSession(TableOf(rows), 1, QLocale::c());
+    ASSERT_TRUE(encoded.failure.has_value());
+    EXPECT_EQ(encoded.failure->row, 1);
+    EXPECT_EQ(encoded.failure->column, Column::number);
+}
+
+TEST(EncodeSession, FailureMessageReadsPlainly) {
+    const QString message = DescribeConversionFailure({2, Column::number, "abc"});
+    EXPECT_EQ(message,
+              "The meteor in row 3 of the data sheet cannot be saved: its meteor number \"abc\" "
+              "is not a whole number from -32768 to 32767.");
+}
+
+// --- reading ---
+
+TEST(DecodeSession, WholeRecordsOnly) {
+    const struct {
+        int size;
+        std::size_t rows;
+    } cases[] = {{0, 0}, {1, 0}, {323, 0}, {324, 1}, {647, 1}, {700, 2}, {972, 3}};
+    const QByteArray file = ValidFile(3) + QByteArray(100, '\x7F');
+    for (const auto& c : cases) {
+        const DecodedSession decoded = DecodeSession(file.left(c.size), QLocale::c());
+        EXPECT_TRUE(decoded.ok()) << c.size;
+        EXPECT_EQ(decoded.rows.size(), c.rows) << c.size;
+        EXPECT_EQ(decoded.mapNumber.has_value(), c.rows > 0) << c.size;
+    }
+}
+
+TEST(DecodeSession, MapNumberIsThatOfTheLastRecord) {
+    const QByteArray file = ValidFile(1, 2) + ValidFile(1, 9);
+    const DecodedSession decoded = DecodeSession(file, QLocale::c());
+    ASSERT_TRUE(decoded.ok());
+    EXPECT_EQ(decoded.mapNumber, std::optional<std::int16_t>(9));
+}
+
+TEST(DecodeSession, GivesCanonicalTexts) {
+    MeteorRecord row = ValidRow("007");
+    row.x1 = "12.5";
+    row.y1 = "13.5";
+    row.rightasc1 = "97.50";
+    row.decl1 = "-0";
+    row.mag = "  2.5  ";
+    row.place = QString(45, QLatin1Char('p'));
+    const EncodedSession encoded = EncodeSession(TableOf({row}), 4, QLocale::c());
+    ASSERT_FALSE(encoded.failure.has_value());
+
+    const DecodedSession decoded = DecodeSession(encoded.bytes, QLocale::c());
+    ASSERT_TRUE(decoded.ok());
+    ASSERT_EQ(decoded.rows.size(), 1u);
+    MeteorRecord expected = row;
+    expected.number = "7";
+    expected.x1 = "12";
+    expected.y1 = "14";
+    expected.rightasc1 = "97.5";
+    expected.decl1 = "0";
+    expected.mag = "2.5";
+    expected.place = QString(40, QLatin1Char('p'));
+    EXPECT_EQ(decoded.rows[0], expected);
+
+    const DecodedSession german = DecodeSession(encoded.bytes, QLocale(QLocale::German));
+    ASSERT_TRUE(german.ok());
+    EXPECT_EQ(german.rows[0].rightasc1, "97,5");
+    EXPECT_EQ(german.rows[0].mag, "2.5") << "texts are not numbers and stay as stored";
+}
+
+void PutDouble(QByteArray& file, int offset, double value) {
+    std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    for (int i = 0; i < 8; ++i) {
+        file[offset + i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+    }
+}
+
+TEST(DecodeSession, RefusesCoordinatesThatCouldNeverBeSavedAgain) {
+    const double bad[] = {std::numeric_limits<double>::quiet_NaN(),
+                          std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::max()};  // its text overflows
+    const int coordinateOffsets[] = {12, 20, 28, 36};
+    for (double value : bad) {
+        for (int offset : coordinateOffsets) {
+            QByteArray file = ValidFile(3);
+            PutDouble(file, recordSize + offset, value);
+            const DecodedSession decoded = DecodeSession(file, QLocale::c());
+            EXPECT_FALSE(decoded.ok()) << value << " at " << offset;
+            EXPECT_TRUE(decoded.error.contains("Meteor 2")) << decoded.error.toStdString();
+            EXPECT_TRUE(decoded.rows.empty());
+        }
+    }
+}
+
+TEST(DecodeSession, ExtremeFiniteCoordinatesStillOpen) {
+    QByteArray file = ValidFile(1);
+    PutDouble(file, 12, 1e300);
+    PutDouble(file, 20, -1e-300);
+    PutDouble(file, 28, std::numeric_limits<double>::denorm_min());
+    const DecodedSession decoded = DecodeSession(file, QLocale::c());
+    ASSERT_TRUE(decoded.ok()) << decoded.error.toStdString();
+    EXPECT_FALSE(EncodeSession(TableOf(decoded.rows), 1, QLocale::c()).failure.has_value());
+}
+
+TEST(DecodeSession, ControlCharactersAndHighBytesInTextsAreFine) {
+    QByteArray file = ValidFile(1);
+    const char mag[] = "\x01\x09\x0A\x0D\x7F\x80\x81\x9F\xA0\xE9\xFF";
+    std::memcpy(file.data() + 44, mag, sizeof mag - 1);
+    file[84] = '\0';  // a NUL in the observer ID
+    const DecodedSession decoded = DecodeSession(file, QLocale::c());
+    ASSERT_TRUE(decoded.ok());
+    ASSERT_EQ(decoded.rows.size(), 1u);
+    EXPECT_EQ(decoded.rows[0].mag.size(), 11);
+    EXPECT_EQ(decoded.rows[0].mag.at(5), QChar(0x20AC));
+    EXPECT_EQ(decoded.rows[0].mag.at(9), QChar(0xE9));
+
+    // Saved again, the record is the same bytes.
+    const EncodedSession again = EncodeSession(TableOf(decoded.rows), 4, QLocale::c());
+    ASSERT_FALSE(again.failure.has_value());
+    EXPECT_EQ(again.bytes, file);
+}
+
+TEST(DecodeSession, RefusesMoreRecordsThanATableHolds) {
+    const QByteArray record = ValidFile(1);
+    QByteArray full;
+    full.reserve(qsizetype{40000} * recordSize);
+    for (int i = 0; i < SessionTable::maxRows; ++i) {
+        full.append(record);
+    }
+    const DecodedSession atLimit = DecodeSession(full, QLocale::c());
+    ASSERT_TRUE(atLimit.ok());
+    EXPECT_EQ(atLimit.rows.size(), std::size_t{SessionTable::maxRows});
+
+    for (int count : {SessionTable::maxRows + 1, 40000}) {
+        while (full.size() < qsizetype{count} * recordSize) {
+            full.append(record);
+        }
+        const DecodedSession decoded = DecodeSession(full, QLocale::c());
+        EXPECT_FALSE(decoded.ok()) << count;
+        EXPECT_TRUE(decoded.rows.empty());
+        EXPECT_TRUE(decoded.error.contains(QString::number(count))) << decoded.error.toStdString();
+    }
+}
+
+TEST(DecodeSession, RandomBytesOpenSafelyOrAreRefused) {
+    std::mt19937 random(20240812);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<int> size(0, 5 * recordSize + 7);
+    for (int round = 0; round < 300; ++round) {
+        QByteArray file(size(random), '\0');
+        for (auto& b : file) {
+            b = static_cast<char>(byte(random));
+        }
+        // Sometimes plant non-finite coordinates.
+        if (round % 10 == 0 && file.size() >= recordSize) {
+            PutDouble(file, 20, std::numeric_limits<double>::quiet_NaN());
+        }
+        const DecodedSession decoded = DecodeSession(file, QLocale::c());
+        if (!decoded.ok()) {
+            EXPECT_TRUE(decoded.rows.empty());
+            continue;
+        }
+        ASSERT_EQ(decoded.rows.size(), static_cast<std::size_t>(file.size() / recordSize));
+        // What opens can be saved, and saves as the same records.
+        const EncodedSession again =
+            EncodeSession(TableOf(decoded.rows), decoded.mapNumber.value_or(0), QLocale::c());
+        ASSERT_FALSE(again.failure.has_value())
+            << DescribeConversionFailure(*again.failure).toStdString();
+        const DecodedSession reread = DecodeSession(again.bytes, QLocale::c());
+        EXPECT_EQ(reread.rows, decoded.rows);
+    }
+}
+
+// --- random round trip ---
+
+// One character of a random text and how it reads back from a file.
+struct TextPiece {
+    QString text;
+    QChar stored;
+};
+
+class RandomSession {
+  public:
+    explicit RandomSession(unsigned seed) : random_(seed) {}
+
+    // A random text and the text that a save and an open give back.
+    std::pair<QString, QString> text() {
+        static const TextPiece pieces[] = {
+            {"a", 'a'},
+            {"Z", 'Z'},
+            {"7", '7'},
+            {" ", ' '},
+            {",", ','},
+            {"\"", '"'},
+            {"\t", '\t'},
+            {QString::fromUtf8("é"), QChar(0xE9)},
+            {QString::fromUtf8("€"), QChar(0x20AC)},
+            {QString::fromUtf8("Ÿ"), QChar(0x178)},
+            {QString::fromUtf8("Ω"), '?'},
+            {QString::fromUtf8("\U0001F600"), '?'},
+        };
+        const int length = pick(0, 50);
+        QString text;
+        QString stored;
+        const int leadingBlanks = pick(0, 1) ? pick(1, 3) : 0;
+        text += QString(leadingBlanks, ' ');
+        stored += QString(leadingBlanks, ' ');
+        for (int i = 0; i < length; ++i) {
+            const TextPiece& piece = pieces[pick(0, static_cast<int>(std::size(pieces)) - 1)];
+            text += piece.text;
+            stored += piece.stored;
+        }
+        const int trailingBlanks = pick(0, 1) ? pick(1, 3) : 0;
+        text += QString(trailingBlanks, ' ');
+        stored += QString(trailingBlanks, ' ');
+        stored.truncate(recordTextSize);
+        while (stored.startsWith(' ')) {
+            stored.remove(0, 1);
+        }
+        while (stored.endsWith(' ')) {
+            stored.chop(1);
+        }
+        return {text, stored};
+    }
+
+    // A 16-bit number text, maybe fractional, and its stored whole number.
+    std::pair<QString, QString> whole(const QLocale& locale) {
+        // Quarters are exact, so halves are really halfway.
+        const int quarters = pick(-32768 * 4, 32767 * 4 + 1);
+        const double value = quarters / 4.0;
+        QString text = locale.toString(value, 'f', pick(0, 1) ? 2 : 0);
+        if (pick(0, 3) == 0) {
+            text.insert(text.startsWith('-') ? 1 : 0, "00");  // leading zeros
+        }
+        const double parsed = locale.toDouble(text);
+        const int rounded = static_cast<int>(std::nearbyint(parsed));
+        return {text, QString::number(rounded)};
+    }
+
+    // A coordinate text with two decimals, edges included, and its stored form.
+    std::pair<QString, QString> coordinate(const QLocale& locale) {
+        int hundredths = 0;
+        switch (pick(0, 4)) {
+            case 0:
+                hundredths = 0;
+                break;
+            case 1:
+                hundredths = 36000;
+                break;
+            default:
+                hundredths = pick(-9000, 36000);
+        }
+        const double value = hundredths / 100.0;
+        const QString text = locale.toString(value, 'f', 2);
+        QString stored = QString::number(value, 'g', 15);
+        stored.replace('.', locale.decimalPoint());
+        return {text, stored};
+    }
+
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+  private:
+    std::mt19937 random_;
+};
+
+TEST(SessionRoundTrip, RandomSessionsComeBackAsCanonicalRows) {
+    RandomSession random(4711);
+    // Texts as the program writes them: no group separators.
+    QLocale german(QLocale::German);
+    german.setNumberOptions(QLocale::OmitGroupSeparator);
+    const QLocale locales[] = {QLocale::c(), german};
+    for (int round = 0; round < 300; ++round) {
+        const QLocale& locale = locales[round % 2];
+        SessionTable table;
+        std::vector<MeteorRecord> expected;
+        const int rowCount = random.pick(0, 6);
+        for (int r = 0; r < rowCount; ++r) {
+            MeteorRecord row;
+            MeteorRecord canonical;
+            for (Column c : {Column::x1, Column::y1, Column::x2, Column::y2, Column::number}) {
+                std::tie(row.field(c), canonical.field(c)) = random.whole(locale);
+            }
+            for (Column c : {Column::rightasc1, Column::decl1, Column::rightasc2, Column::decl2}) {
+                std::tie(row.field(c), canonical.field(c)) = random.coordinate(locale);
+            }
+            for (Column c : {Column::mag, Column::observ, Column::header, Column::time,
+                             Column::date, Column::vel, Column::place}) {
+                std::tie(row.field(c), canonical.field(c)) = random.text();
+            }
+            ASSERT_TRUE(table.append(row));
+            expected.push_back(canonical);
+        }
+        const auto map = static_cast<std::int16_t>(random.pick(1, 9));
+
+        const EncodedSession encoded = EncodeSession(table, map, locale);
+        ASSERT_FALSE(encoded.failure.has_value())
+            << DescribeConversionFailure(*encoded.failure).toStdString();
+        ASSERT_EQ(encoded.bytes.size(), rowCount * recordSize);
+
+        const DecodedSession decoded = DecodeSession(encoded.bytes, locale);
+        ASSERT_TRUE(decoded.ok()) << decoded.error.toStdString();
+        ASSERT_EQ(decoded.rows.size(), expected.size());
+        for (int r = 0; r < rowCount; ++r) {
+            for (int c = 0; c < columnCount; ++c) {
+                EXPECT_EQ(decoded.rows[r].field(static_cast<Column>(c)),
+                          expected[r].field(static_cast<Column>(c)))
+                    << "round " << round << " row " << r << " column "
+                    << ColumnDisplayName(static_cast<Column>(c)).toStdString() << " from \""
+                    << table.field(r, static_cast<Column>(c)).toStdString() << '"';
+            }
+        }
+        EXPECT_EQ(decoded.mapNumber,
+                  rowCount > 0 ? std::optional<std::int16_t>(map) : std::nullopt);
+
+        // The canonical rows are a fixed point: saved and opened again, they
+        // stay as they are.
+        const EncodedSession again = EncodeSession(TableOf(decoded.rows), map, locale);
+        ASSERT_FALSE(again.failure.has_value());
+        EXPECT_EQ(DecodeSession(again.bytes, locale).rows, decoded.rows);
+    }
+}
+
+}  // namespace
+}  // namespace orvenda
