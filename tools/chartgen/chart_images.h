@@ -1,0 +1,39 @@
+#pragma once
+
+// Drawing of the nine chart images, the title image and the window icon.
+
+#include <QImage>
+#include <QRectF>
+
+#include "sky/calibration.h"
+#include "tools/chartgen/catalog.h"
+
+namespace orvenda::chartgen {
+
+// Every chart image has this size, so that the 350 x 280 mm frame of each
+// calibration fits with a small margin.
+inline constexpr int chartImageWidth = 1240;
+inline constexpr int chartImageHeight = 1045;
+inline constexpr double frameWidthMm = 350;
+inline constexpr double frameHeightMm = 280;
+
+inline constexpr int titleImageWidth = 568;
+inline constexpr int titleImageHeight = 480;
+
+// Given a calibration; returns the chart's millimetre frame in picture twips
+// (left/top the smaller values).
+QRectF FrameInTwips(const ChartCalibration& calibration);
+
+// Radius in image pixels of the disc of a star of the given magnitude.
+double StarRadius(double magnitude);
+
+// Given a chart number 1 to 9; returns the chart drawn on its calibration.
+QImage DrawChart(int mapNumber, const Catalog& catalog);
+
+// The start-up picture: a star field around Orion with the program's title.
+QImage DrawTitleImage(const Catalog& catalog);
+
+// The window icon at the given edge length in pixels.
+QImage DrawIcon(int size);
+
+}  // namespace orvenda::chartgen
