@@ -239,7 +239,12 @@ void MainWindow::CreateMenus() {
         QAction* item = MenuMap->addAction(QStringLiteral("Map &%1").arg(n));
         item->setObjectName(QStringLiteral("MenuMap%1").arg(n));
         item->setCheckable(true);
-        connect(item, &QAction::triggered, this, [this, n] { MenuMapClick(n); });
+        connect(item, &QAction::triggered, this, [this, n] {
+            MenuMapClick(n);
+            // Triggering a checkable item toggles its mark; only the chart
+            // commands and Close decide the marks.
+            SetMapChecks(checkedMap_);
+        });
         MenuMapItems[static_cast<std::size_t>(n - 1)] = item;
     }
 
@@ -266,9 +271,7 @@ void MainWindow::Form_Load() {
     SetEntryCommandsEnabled(false);
     Text13->clear();
     Text10->clear();
-    for (QAction* item : MenuMapItems) {
-        item->setChecked(false);
-    }
+    SetMapChecks(0);
     path.mapNumber = 0;
     sessionSaved = 1;
     pickEnabled = 1;
@@ -407,9 +410,7 @@ bool MainWindow::MenuMapClick(int chart) {
     PlacePicture();
     SetupScrollBars();
     Text13->setText(QStringLiteral("Map %1").arg(chart));
-    for (int n = 1; n <= 9; ++n) {
-        MenuMapItems[static_cast<std::size_t>(n - 1)]->setChecked(n == chart);
-    }
+    SetMapChecks(chart);
     path.mapNumber = static_cast<std::int16_t>(chart);
     MenuMap->setEnabled(false);
     MenuFileLoad->setEnabled(false);
@@ -468,6 +469,13 @@ void MainWindow::Picture1_MouseDown(int button, float x, float y) {
         MenuEditClear->setEnabled(true);
         Text5->setFocus();
         pickEnabled = 0;
+    }
+}
+
+void MainWindow::SetMapChecks(int chart) {
+    checkedMap_ = chart;
+    for (int n = 1; n <= 9; ++n) {
+        MenuMapItems[static_cast<std::size_t>(n - 1)]->setChecked(n == chart);
     }
 }
 
@@ -710,9 +718,7 @@ void MainWindow::MenuClose_Click() {
     for (QLineEdit* field : {Text13, Text5, Text6, Text7, Text11, Text12, Text8, Text9}) {
         field->clear();
     }
-    for (QAction* item : MenuMapItems) {
-        item->setChecked(false);
-    }
+    SetMapChecks(0);
     SetEntryCommandsEnabled(false);
     pickEnabled = 1;
     sessionSaved = 1;

@@ -151,6 +151,8 @@ private:
     void ApplyGeometry();
     void PlacePicture();
     void SetEntryCommandsEnabled(bool enabled);
+    // Ticks Map `chart` and unticks the others (0: none).
+    void SetMapChecks(int chart);
     void ShowCoordinates(bool beginning);
     void ExportCommand(SeparatorCode separatorCode);
     void ShowProblem(const QString& text);
@@ -172,6 +174,7 @@ private:
     QString saveFolder_;
     QString openFolder_;
     QString exportFolder_;
+    int checkedMap_ = 0;
     bool quitting_ = false;
     bool inLayout_ = false;
 };
