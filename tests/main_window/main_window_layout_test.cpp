@@ -1,0 +1,180 @@
+#include "main_window/main_window_layout.h"
+
+#include <gtest/gtest.h>
+
+namespace orvenda {
+namespace {
+
+TEST(LayOutMainWindowTest, PlacesTheControlsOfA12000By9000Window) {
+    MainWindowGeometry g;
+    LayOutMainWindow(g, 12000, 9000);
+
+    EXPECT_FLOAT_EQ(g.vscroll2.left, 10345);
+    EXPECT_FLOAT_EQ(g.vscroll2.top, 0);
+    EXPECT_FLOAT_EQ(g.vscroll2.width, 255);
+    EXPECT_FLOAT_EQ(g.vscroll2.height, 7450);
+    EXPECT_FLOAT_EQ(g.frame1.left, 0);
+    EXPECT_FLOAT_EQ(g.frame1.top, 0);
+    EXPECT_FLOAT_EQ(g.frame1.width, 10345);
+    EXPECT_FLOAT_EQ(g.frame1.height, 7450);
+    EXPECT_FLOAT_EQ(g.hscroll1.left, 0);
+    EXPECT_FLOAT_EQ(g.hscroll1.top, 7450);
+    EXPECT_FLOAT_EQ(g.hscroll1.width, 10345);
+    EXPECT_FLOAT_EQ(g.hscroll1.height, 255);
+    EXPECT_FLOAT_EQ(g.rightColumnLeft, 10700);
+    EXPECT_FLOAT_EQ(g.command1Left, 9145);
+    EXPECT_FLOAT_EQ(g.command2Left, 7345);
+    EXPECT_FLOAT_EQ(g.bottomRowTop, 7850);
+    // The viewport before this pass was the design one.
+    EXPECT_FLOAT_EQ(g.oldFrameWidth, 7215);
+    EXPECT_FLOAT_EQ(g.oldFrameHeight, 7095);
+    // The title picture still fits: it stays at the top-left corner.
+    EXPECT_FLOAT_EQ(g.picture1.left, 0);
+    EXPECT_FLOAT_EQ(g.picture1.top, 0);
+}
+
+TEST(LayOutMainWindowTest, TheMinimizedOuterSizeIsRecognisedExactly) {
+    EXPECT_TRUE(IsMinimizedOuterSize(2400, 360));
+    EXPECT_FALSE(IsMinimizedOuterSize(2400, 375));
+    EXPECT_FALSE(IsMinimizedOuterSize(2415, 360));
+    EXPECT_FALSE(IsMinimizedOuterSize(12000, 9000));
+}
+
+TEST(LayOutMainWindowTest, APassOverTheSameSizeChangesNothing) {
+    MainWindowGeometry g;
+    g.picture1 = {-500, -300, 20000, 15000};
+    LayOutMainWindow(g, 12000, 9000);
+    const MainWindowGeometry first = g;
+    LayOutMainWindow(g, 12000, 9000);
+    EXPECT_FLOAT_EQ(g.picture1.left, first.picture1.left);
+    EXPECT_FLOAT_EQ(g.picture1.top, first.picture1.top);
+    EXPECT_FLOAT_EQ(g.frame1.width, first.frame1.width);
+    EXPECT_FLOAT_EQ(g.frame1.height, first.frame1.height);
+    EXPECT_FLOAT_EQ(g.oldFrameWidth, first.frame1.width);
+    EXPECT_FLOAT_EQ(g.oldFrameHeight, first.frame1.height);
+}
+
+// How the picture moves when the viewport changes size: only when its right
+// (bottom) edge lies inside the viewport, by the change, never beyond 0.
+struct PictureMoveCase {
+    const char* name;
+    TwipsRect picture;  // before the second pass
+    float width;        // outer size of the second pass (the first is 12000 x 9000)
+    float height;
+    float expectedLeft;
+    float expectedTop;
+};
+
+void PrintTo(const PictureMoveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PictureMoveTest : public ::testing::TestWithParam<PictureMoveCase> {};
+
+TEST_P(PictureMoveTest, FollowsTheViewportEdge) {
+    const PictureMoveCase& c = GetParam();
+    MainWindowGeometry g;
+    LayOutMainWindow(g, 12000, 9000);  // viewport 10345 x 7450
+    g.picture1 = c.picture;
+    LayOutMainWindow(g, c.width, c.height);
+    EXPECT_FLOAT_EQ(g.picture1.left, c.expectedLeft);
+    EXPECT_FLOAT_EQ(g.picture1.top, c.expectedTop);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PictureMoveTest,
+    ::testing::Values(
+        // Scrolled to the right end (right edge flush), widened by 600: no gap opens.
+        PictureMoveCase{
+            "ScrolledToRightEndWidened", {-9655, 0, 20000, 15000}, 12600, 9000, -9055, 0},
+        // Scrolled to the bottom end, made 600 higher.
+        PictureMoveCase{
+            "ScrolledToBottomEndHeightened", {0, -7550, 20000, 15000}, 12000, 9600, 0, -6950},
+        // Flush at the right but only 300 hidden: it moves to Left 0, not beyond.
+        PictureMoveCase{"WidenedMoreThanHidden", {-300, 0, 10645, 15000}, 12600, 9000, 0, 0},
+        // Narrower than the viewport at Left 0, window narrowed by 200: moves left.
+        PictureMoveCase{"NarrowPictureNarrowed", {0, 0, 8580, 7260}, 11800, 9000, -200, 0},
+        // Lower than the viewport at Top 0, window made 200 lower: moves up.
+        PictureMoveCase{"LowPictureLowered", {0, 0, 8580, 5000}, 12000, 8800, 0, -200},
+        // Edge beyond the viewport: the picture stays where it is.
+        PictureMoveCase{
+            "EdgeOutsideStays", {-1000, -1000, 20000, 15000}, 11000, 8600, -1000, -1000},
+        // A narrow picture and a wider window: stays at 0.
+        PictureMoveCase{"NarrowPictureWidened", {0, 0, 8580, 7260}, 13000, 9900, 0, 0}),
+    [](const ::testing::TestParamInfo<PictureMoveCase>& info) { return info.param.name; });
+
+TEST(RoundHalfEvenTest, RoundsHalvesToTheEvenNeighbour) {
+    const struct {
+        double value;
+        int expected;
+    } cases[] = {{0.5, 0},   {1.5, 2},    {2.5, 2},    {3.5, 4},       {-2.5, -2},
+                 {-3.5, -4}, {2.4999, 2}, {2.5001, 3}, {2100.0, 2100}, {-0.4, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(RoundHalfEven(c.value), c.expected) << c.value;
+    }
+}
+
+TEST(SetupScrollBarTest, ViewportOf7000OverAPictureOf10000) {
+    ScrollBarSettings vertical;
+    SetupVerticalScrollBar(vertical, 7000, 10000);
+    EXPECT_EQ(vertical.maximum, 3000);
+    EXPECT_EQ(vertical.largeStep, 2100);
+    EXPECT_EQ(vertical.smallStep, 210);
+
+    ScrollBarSettings horizontal;
+    SetupHorizontalScrollBar(horizontal, 7000, 10000);
+    EXPECT_EQ(horizontal.maximum, 3000);
+    EXPECT_EQ(horizontal.largeStep, 2100);
+    EXPECT_EQ(horizontal.smallStep, 210);
+}
+
+TEST(SetupScrollBarTest, SmallStepIsATenthOfTheLargeStepRoundedHalfToEven) {
+    // Viewport 50 over a picture of 100: maximum 50, large step 25, small 2.5 -> 2.
+    // Viewport 45 over 200: maximum 155, large step 34.875 -> 35, small 3.5 -> 4.
+    const struct {
+        double frame;
+        double picture;
+        int maximum;
+        int large;
+        int small;
+    } cases[] = {{50, 100, 50, 25, 2}, {45, 200, 155, 35, 4}};
+    for (const auto& c : cases) {
+        ScrollBarSettings vertical;
+        SetupVerticalScrollBar(vertical, c.frame, c.picture);
+        EXPECT_EQ(vertical.maximum, c.maximum);
+        EXPECT_EQ(vertical.largeStep, c.large);
+        EXPECT_EQ(vertical.smallStep, c.small);
+        ScrollBarSettings horizontal;
+        SetupHorizontalScrollBar(horizontal, c.frame, c.picture);
+        EXPECT_EQ(horizontal.maximum, c.maximum);
+        EXPECT_EQ(horizontal.largeStep, c.large);
+        EXPECT_EQ(horizontal.smallStep, c.small);
+    }
+}
+
+TEST(SetupScrollBarTest, MaximumIsRoundedHalfToEven) {
+    ScrollBarSettings bar;
+    SetupHorizontalScrollBar(bar, 100, 102.5);
+    EXPECT_EQ(bar.maximum, 2);
+    SetupVerticalScrollBar(bar, 100, 103.5);
+    EXPECT_EQ(bar.maximum, 4);
+}
+
+TEST(SetupScrollBarTest, APictureThatFitsGivesMaximumZeroAndKeepsTheSteps) {
+    for (const double picture : {5000.0, 10000.0}) {  // narrower, and exactly as wide
+        ScrollBarSettings horizontal{3000, 2100, 210};
+        SetupHorizontalScrollBar(horizontal, 10000, picture);
+        EXPECT_EQ(horizontal.maximum, 0);
+        EXPECT_EQ(horizontal.largeStep, 2100);
+        EXPECT_EQ(horizontal.smallStep, 210);
+
+        ScrollBarSettings vertical{3000, 2100, 210};
+        SetupVerticalScrollBar(vertical, 10000, picture);
+        EXPECT_EQ(vertical.maximum, 0);
+        EXPECT_EQ(vertical.largeStep, 2100);
+        EXPECT_EQ(vertical.smallStep, 210);
+    }
+}
+
+}  // namespace
+}  // namespace orvenda

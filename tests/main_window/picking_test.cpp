@@ -1,0 +1,507 @@
+// Picking a path on the chart, the readouts, the mark, Accept and Clear.
+
+#include <cstdlib>
+
+#include "main_window_fixture.h"
+#include "session/session_table.h"
+#include "sky/path_coordinates.h"
+
+namespace orvenda::testing {
+namespace {
+
+// A chart is shown (chart 1, 300 x 200 pixels).
+class PickingTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(window->MenuMapClick(1));
+    }
+
+    // Coordinates of (x, y) on chart 1, as the readouts should show them.
+    static std::pair<QString, QString> Expected(float x, float y) {
+        PathCoordinates p;
+        p.mapNumber = 1;
+        p.beginX = x;
+        p.beginY = y;
+        p.endX = x;
+        p.endY = y;
+        ComputeCoordinates(p);
+        return {CoordinateText(p.beginRA), CoordinateText(p.beginDec)};
+    }
+
+    struct Snapshot {
+        std::int16_t pickEnabled, beginFixed, endFixed;
+        float beginX, beginY, endX, endY;
+        QString t1, t2, t3, t4;
+        QImage drawings;
+        bool accept;
+    };
+    Snapshot Take() const {
+        const MainWindow& w = *window;
+        return {w.pickEnabled,          w.beginFixed,    w.endFixed,      w.path.beginX,
+                w.path.beginY,          w.path.endX,     w.path.endY,     w.Text1->text(),
+                w.Text2->text(),        w.Text3->text(), w.Text4->text(), w.Picture1->drawings(),
+                w.Command1->isEnabled()};
+    }
+    static void ExpectSame(const Snapshot& a, const Snapshot& b) {
+        EXPECT_EQ(a.pickEnabled, b.pickEnabled);
+        EXPECT_EQ(a.beginFixed, b.beginFixed);
+        EXPECT_EQ(a.endFixed, b.endFixed);
+        EXPECT_FLOAT_EQ(a.beginX, b.beginX);
+        EXPECT_FLOAT_EQ(a.beginY, b.beginY);
+        EXPECT_FLOAT_EQ(a.endX, b.endX);
+        EXPECT_FLOAT_EQ(a.endY, b.endY);
+        EXPECT_EQ(a.t1, b.t1);
+        EXPECT_EQ(a.t2, b.t2);
+        EXPECT_EQ(a.t3, b.t3);
+        EXPECT_EQ(a.t4, b.t4);
+        EXPECT_TRUE(a.drawings == b.drawings);
+        EXPECT_EQ(a.accept, b.accept);
+    }
+
+    void ExpectEntryCommands(bool enabled) const {
+        EXPECT_EQ(window->Command1->isEnabled(), enabled);
+        EXPECT_EQ(window->Command2->isEnabled(), enabled);
+        EXPECT_EQ(window->MenuEditAccept->isEnabled(), enabled);
+        EXPECT_EQ(window->MenuEditClear->isEnabled(), enabled);
+    }
+};
+
+TEST_F(PickingTest, NothingFixedTheBeginningFollowsThePointer) {
+    MainWindow& w = *window;
+    EXPECT_TRUE(w.Text1->text().isEmpty());  // never computed
+    w.Picture1_MouseMove(1500, 600);
+    const auto [ra, dec] = Expected(1500, 600);
+    ASSERT_FALSE(ra.isEmpty());
+    EXPECT_EQ(w.Text1->text(), ra);
+    EXPECT_EQ(w.Text2->text(), dec);
+    EXPECT_TRUE(w.Text3->text().isEmpty());
+    EXPECT_TRUE(w.Text4->text().isEmpty());
+    EXPECT_FLOAT_EQ(w.path.beginX, 1500);
+    EXPECT_FLOAT_EQ(w.path.beginY, 600);
+
+    w.Picture1_MouseMove(3000, 1200);
+    EXPECT_EQ(w.Text1->text(), Expected(3000, 1200).first);
+    EXPECT_EQ(w.Text2->text(), Expected(3000, 1200).second);
+    EXPECT_NE(w.Text1->text(), ra);
+    // Positions are stored as they come, fractions included.
+    w.Picture1_MouseMove(12.5F, -7.25F);
+    EXPECT_FLOAT_EQ(w.path.beginX, 12.5F);
+    EXPECT_FLOAT_EQ(w.path.beginY, -7.25F);
+}
+
+TEST_F(PickingTest, RightClickBeforeAnyLeftClickDoesNothing) {
+    MainWindow& w = *window;
+    w.Picture1_MouseMove(1500, 600);
+    const Snapshot before = Take();
+    w.Picture1_MouseDown(ChartPicture::rightButton, 1500, 600);
+    ExpectSame(before, Take());
+    // The readouts keep following the pointer as the beginning.
+    w.Picture1_MouseMove(2000, 900);
+    EXPECT_EQ(w.Text1->text(), Expected(2000, 900).first);
+    EXPECT_TRUE(w.Text3->text().isEmpty());
+    EXPECT_EQ(w.beginFixed, 0);
+}
+
+TEST_F(PickingTest, MiddleButtonNeverChangesAnything) {
+    MainWindow& w = *window;
+    for (int step = 0; step < 3; ++step) {
+        w.Picture1_MouseMove(1500 + 300 * step, 600);
+        const Snapshot before = Take();
+        w.Picture1_MouseDown(ChartPicture::middleButton, 1500 + 300 * step, 600);
+        ExpectSame(before, Take());
+        // Advance: nothing fixed -> beginning fixed -> path complete.
+        w.Picture1_MouseDown(step == 0 ? ChartPicture::leftButton : ChartPicture::rightButton,
+                             1500 + 300 * step, 600);
+    }
+    EXPECT_EQ(w.pickEnabled, 0);
+}
+
+TEST_F(PickingTest, BeginningFixedTheEndFollowsThePointer) {
+    MainWindow& w = *window;
+    w.Picture1_MouseMove(1500, 600);
+    w.Picture1_MouseDown(ChartPicture::leftButton, 1500, 600);
+    EXPECT_EQ(w.beginFixed, 1);
+    EXPECT_EQ(w.endFixed, 0);
+    EXPECT_EQ(w.pickEnabled, 1);
+    const QString beginRa = w.Text1->text();
+    ExpectEntryCommands(false);
+
+    w.Picture1_MouseMove(3000, 1500);
+    EXPECT_FLOAT_EQ(w.path.beginX, 1500);
+    EXPECT_FLOAT_EQ(w.path.beginY, 600);
+    EXPECT_FLOAT_EQ(w.path.endX, 3000);
+    EXPECT_FLOAT_EQ(w.path.endY, 1500);
+    EXPECT_EQ(w.Text1->text(), beginRa);
+    EXPECT_EQ(w.Text3->text(), Expected(3000, 1500).first);
+    EXPECT_EQ(w.Text4->text(), Expected(3000, 1500).second);
+    EXPECT_TRUE(NothingDrawn());
+}
+
+TEST_F(PickingTest, LeftLeftRightRunsFromTheSecondLeftClick) {
+    MainWindow& w = *window;
+    w.Picture1_MouseDown(ChartPicture::leftButton, 750, 750);   // A
+    w.Picture1_MouseDown(ChartPicture::leftButton, 1500, 600);  // B
+    w.Picture1_MouseMove(3000, 600);
+    w.Picture1_MouseDown(ChartPicture::rightButton, 3000, 600);  // C
+    EXPECT_FLOAT_EQ(w.path.beginX, 1500);
+    EXPECT_FLOAT_EQ(w.path.beginY, 600);
+    EXPECT_FLOAT_EQ(w.path.endX, 3000);
+    EXPECT_FLOAT_EQ(w.path.endY, 600);
+    EXPECT_EQ(w.Text1->text(), Expected(1500, 600).first);
+    EXPECT_EQ(w.Text2->text(), Expected(1500, 600).second);
+    EXPECT_EQ(w.Text3->text(), Expected(3000, 600).first);
+    EXPECT_EQ(w.Text4->text(), Expected(3000, 600).second);
+    EXPECT_EQ(w.pickEnabled, 0);
+    EXPECT_EQ(w.beginFixed, 1);
+    EXPECT_EQ(w.endFixed, 1);
+    ExpectEntryCommands(true);
+    EXPECT_EQ(w.focusWidget(), w.Text5);
+
+    // The mark: a red line from B (100, 40) to C (200, 40), a red circle of
+    // radius 50 twips (3.33 pixels) around B, nothing around A (50, 50).
+    EXPECT_TRUE(DrawnAt(150, 40, red));
+    EXPECT_TRUE(DrawnAt(120, 40, red));
+    EXPECT_TRUE(DrawnAt(199, 40, red) || DrawnAt(200, 40, red));
+    EXPECT_FALSE(DrawnNear(150, 35, 2, red));
+    EXPECT_TRUE(DrawnNear(97, 40, 1, red));   // left side of the circle
+    EXPECT_TRUE(DrawnNear(100, 37, 1, red));  // top
+    EXPECT_TRUE(DrawnNear(100, 43, 1, red));  // bottom
+    EXPECT_FALSE(DrawnAt(100, 38, red));      // inside the circle
+    EXPECT_FALSE(DrawnNear(94, 40, 1, red));  // outside it
+    EXPECT_FALSE(DrawnNear(50, 50, 5, red));  // nothing at A
+    // The chart image itself carries no drawing.
+    EXPECT_EQ(w.Picture1->image().pixelColor(150, 40).red(), chartGrey.red());
+}
+
+TEST_F(PickingTest, SameSpotGivesACircleAndEnablesTheCommands) {
+    MainWindow& w = *window;
+    w.Picture1_MouseDown(ChartPicture::leftButton, 1500, 1500);
+    w.Picture1_MouseDown(ChartPicture::rightButton, 1500, 1500);
+    EXPECT_EQ(w.pickEnabled, 0);
+    ExpectEntryCommands(true);
+    EXPECT_TRUE(DrawnNear(97, 100, 1, red));
+    EXPECT_TRUE(DrawnNear(103, 100, 1, red));
+    EXPECT_FALSE(DrawnNear(110, 100, 3, red));
+}
+
+TEST_F(PickingTest, PathCompleteIgnoresPointerAndClicks) {
+    MainWindow& w = *window;
+    PickPath(1500, 600, 3000, 600);
+    const Snapshot before = Take();
+    w.Picture1_MouseMove(600, 2400);
+    w.Picture1_MouseDown(ChartPicture::leftButton, 600, 2400);
+    w.Picture1_MouseMove(900, 2700);
+    w.Picture1_MouseDown(ChartPicture::rightButton, 900, 2700);
+    w.Picture1_MouseDown(ChartPicture::middleButton, 900, 2700);
+    ExpectSame(before, Take());
+}
+
+using TitleImagePickingTest = MainWindowTest;
+
+TEST_F(TitleImagePickingTest, TitleImageFixesPointsWithoutCoordinates) {
+    MainWindow& w = *window;
+    ASSERT_EQ(w.mapNumber(), 0);
+    w.Picture1_MouseMove(1500, 600);
+    EXPECT_TRUE(w.Text1->text().isEmpty());
+    EXPECT_TRUE(w.Text2->text().isEmpty());
+    w.Picture1_MouseDown(ChartPicture::leftButton, 1500, 600);
+    w.Picture1_MouseMove(3000, 600);
+    w.Picture1_MouseDown(ChartPicture::rightButton, 3000, 600);
+    EXPECT_EQ(w.pickEnabled, 0);
+    EXPECT_TRUE(w.Command1->isEnabled());
+    EXPECT_TRUE(w.Command2->isEnabled());
+    for (const QLineEdit* readout : {w.Text1, w.Text2, w.Text3, w.Text4}) {
+        EXPECT_TRUE(readout->text().isEmpty());
+    }
+    EXPECT_TRUE(DrawnAt(150, 40, red));
+
+    // Accepting it gives a row with empty coordinate texts.
+    FillForm();
+    w.Command1_Click();
+    ASSERT_EQ(w.sessionTable().rowCount(), 1);
+    const MeteorRecord& row = w.sessionTable().row(0);
+    EXPECT_EQ(row.x1, QStringLiteral("1500"));
+    EXPECT_TRUE(row.rightasc1.isEmpty());
+    EXPECT_TRUE(row.decl1.isEmpty());
+    EXPECT_TRUE(row.rightasc2.isEmpty());
+    EXPECT_TRUE(row.decl2.isEmpty());
+}
+
+// --- Accept ------------------------------------------------------------------
+
+TEST_F(PickingTest, AcceptAppendsTheRowInColumnOrder) {
+    MainWindow& w = *window;
+    PickPath(1500, 600, 3000, 1215);
+    const QString t1 = w.Text1->text(), t2 = w.Text2->text(), t3 = w.Text3->text(),
+                  t4 = w.Text4->text();
+    FillForm();
+    w.MenuEditAccept->trigger();
+
+    ASSERT_EQ(w.sessionTable().rowCount(), 1);
+    MeteorRecord expected;
+    expected.x1 = QStringLiteral("1500");
+    expected.y1 = QStringLiteral("600");
+    expected.x2 = QStringLiteral("3000");
+    expected.y2 = QStringLiteral("1215");
+    expected.rightasc1 = t1;
+    expected.decl1 = t2;
+    expected.rightasc2 = t3;
+    expected.decl2 = t4;
+    expected.mag = QStringLiteral("mag");
+    expected.observ = QStringLiteral("observer");
+    expected.header = QStringLiteral("header");
+    expected.time = QStringLiteral("time");
+    expected.date = QStringLiteral("date");
+    expected.vel = QStringLiteral("vel");
+    expected.place = QStringLiteral("place");
+    expected.number = QStringLiteral("12");
+    EXPECT_EQ(w.sessionTable().row(0), expected);
+    EXPECT_EQ(w.gridModel().rowCount(), 1);
+    EXPECT_EQ(w.gridModel().index(0, 0).data().toString(), QStringLiteral("12"));
+    EXPECT_EQ(w.gridModel().index(0, 8).data().toString(), QStringLiteral("observer"));
+
+    EXPECT_EQ(w.sessionSaved, 0);
+    EXPECT_EQ(w.pickEnabled, 1);
+    EXPECT_EQ(w.beginFixed, 0);
+    EXPECT_EQ(w.endFixed, 0);
+    ExpectEntryCommands(false);
+    for (const QLineEdit* emptied :
+         {w.Text1, w.Text2, w.Text3, w.Text4, w.Text5, w.Text6, w.Text16}) {
+        EXPECT_TRUE(emptied->text().isEmpty()) << emptied->objectName().toStdString();
+    }
+    EXPECT_EQ(w.Text7->text(), QStringLiteral("time"));
+    EXPECT_EQ(w.Text11->text(), QStringLiteral("date"));
+    EXPECT_EQ(w.Text12->text(), QStringLiteral("header"));
+    EXPECT_EQ(w.Text8->text(), QStringLiteral("place"));
+    EXPECT_EQ(w.Text9->text(), QStringLiteral("observer"));
+    // The mark stays as the accepted meteor's mark.
+    EXPECT_TRUE(DrawnNear(150, 60, 1, red));
+    EXPECT_EQ(Messages(), 0u);
+
+    // The next path starts from nothing fixed.
+    w.Picture1_MouseMove(600, 600);
+    EXPECT_FALSE(w.Text1->text().isEmpty());
+    EXPECT_TRUE(w.Text3->text().isEmpty());
+}
+
+TEST_F(PickingTest, AcceptWithTheSameNumberTwiceGivesTwoRows) {
+    MainWindow& w = *window;
+    AcceptMeteor(1500, 600, 3000, 600);
+    AcceptMeteor(1500, 1500, 3000, 1500);
+    ASSERT_EQ(w.sessionTable().rowCount(), 2);
+    EXPECT_EQ(w.sessionTable().row(0).number, QStringLiteral("12"));
+    EXPECT_EQ(w.sessionTable().row(1).number, QStringLiteral("12"));
+    EXPECT_EQ(w.sessionTable().row(1).y1, QStringLiteral("1500"));
+    EXPECT_EQ(w.gridModel().rowCount(), 2);
+}
+
+TEST_F(PickingTest, AcceptWithAnEmptyMeteorNumberAndBlankFields) {
+    MainWindow& w = *window;
+    PickPath(1500, 600, 3000, 600);
+    FillForm();
+    w.Text16->clear();
+    w.Text8->setText(QStringLiteral(" "));  // a blank counts as filled
+    w.Command1->click();
+    ASSERT_EQ(w.sessionTable().rowCount(), 1);
+    EXPECT_TRUE(rowText(w.sessionTable().row(0)).startsWith(QLatin1Char('\t')));
+    EXPECT_EQ(w.sessionTable().row(0).place, QStringLiteral(" "));
+    EXPECT_TRUE(w.gridModel().index(0, 0).data().toString().isEmpty());
+    EXPECT_EQ(Messages(), 0u);
+}
+
+class FormNotFilledTest : public PickingTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FormNotFilledTest, AnEmptyRequiredFieldIsRefused) {
+    MainWindow& w = *window;
+    PickPath(1500, 600, 3000, 600);
+    FillForm();
+    auto* field = w.findChild<QLineEdit*>(QString::fromLatin1(GetParam()));
+    ASSERT_NE(field, nullptr);
+    field->clear();
+    const Snapshot before = Take();
+    w.Command1_Click();
+
+    ASSERT_EQ(Messages(), 1u);
+    const ScriptedDialogs::Call message = dialogs.calls.back();
+    EXPECT_EQ(message.text, QStringLiteral("Form not filled."));
+    EXPECT_EQ(message.title, QStringLiteral("Orvenda 2"));
+    EXPECT_EQ(message.icon, UserDialogs::Icon::None);
+    EXPECT_EQ(w.sessionTable().rowCount(), 0);
+    EXPECT_EQ(w.gridModel().rowCount(), 0);
+    EXPECT_EQ(w.sessionSaved, 1);
+    ExpectSame(before, Take());
+    ExpectEntryCommands(true);
+    EXPECT_EQ(w.Text5->text().isEmpty(), field == w.Text5);
+    EXPECT_EQ(w.Text16->text(), QStringLiteral("12"));
+}
+
+INSTANTIATE_TEST_SUITE_P(RequiredFields, FormNotFilledTest,
+                         ::testing::Values("Text5", "Text6", "Text7", "Text8", "Text9", "Text11",
+                                           "Text12"));
+
+TEST_F(PickingTest, AcceptIntoAFullTableIsRefusedAndKeepsTheEntry) {
+    MainWindow& w = *window;
+    std::vector<MeteorRecord> rows(SessionTable::maxRows);
+    for (MeteorRecord& row : rows) {
+        row.x1 = row.y1 = row.x2 = row.y2 = QStringLiteral("15");
+        row.number = QStringLiteral("1");
+    }
+    ASSERT_TRUE(w.gridModel().appendMeteors(std::move(rows)));
+    PickPath(1500, 600, 3000, 600);
+    FillForm();
+    const Snapshot before = Take();
+    w.Command1_Click();
+
+    ASSERT_EQ(Messages(), 1u);
+    EXPECT_FALSE(dialogs.calls.back().text.isEmpty());
+    EXPECT_NE(dialogs.calls.back().text, QStringLiteral("Form not filled."));
+    EXPECT_EQ(w.sessionTable().rowCount(), SessionTable::maxRows);
+    EXPECT_EQ(w.gridModel().rowCount(), SessionTable::maxRows);
+    EXPECT_EQ(w.sessionSaved, 1);
+    ExpectSame(before, Take());
+    EXPECT_EQ(w.Text5->text(), QStringLiteral("vel"));
+    EXPECT_EQ(w.Text16->text(), QStringLiteral("12"));
+}
+
+// --- Clear -------------------------------------------------------------------
+
+TEST_F(PickingTest, ClearKeepsTheAcceptedMarksOnly) {
+    MainWindow& w = *window;
+    AcceptMeteor(1500, 600, 3000, 600);  // mark along row 40
+    w.Text16->setText(QStringLiteral("13"));
+    PickPath(1500, 1500, 3000, 1500);  // path along row 100
+    w.Text5->setText(QStringLiteral("v2"));
+    w.Text6->setText(QStringLiteral("m2"));
+    ASSERT_TRUE(DrawnAt(150, 100, red));
+
+    w.MenuEditClear->trigger();
+    EXPECT_TRUE(DrawnAt(150, 40, red));
+    EXPECT_FALSE(DrawnNear(150, 100, 4, red));
+    EXPECT_EQ(w.pickEnabled, 1);
+    EXPECT_EQ(w.beginFixed, 0);
+    EXPECT_EQ(w.endFixed, 0);
+    ExpectEntryCommands(false);
+    for (const QLineEdit* emptied : {w.Text1, w.Text2, w.Text3, w.Text4, w.Text5, w.Text6}) {
+        EXPECT_TRUE(emptied->text().isEmpty()) << emptied->objectName().toStdString();
+    }
+    EXPECT_EQ(w.Text16->text(), QStringLiteral("13"));
+    EXPECT_EQ(w.Text7->text(), QStringLiteral("time"));
+    EXPECT_EQ(w.Text11->text(), QStringLiteral("date"));
+    EXPECT_EQ(w.Text12->text(), QStringLiteral("header"));
+    EXPECT_EQ(w.Text8->text(), QStringLiteral("place"));
+    EXPECT_EQ(w.Text9->text(), QStringLiteral("observer"));
+    EXPECT_EQ(w.sessionTable().rowCount(), 1);
+    EXPECT_EQ(w.sessionSaved, 0);
+    // The chart image stays.
+    EXPECT_EQ(w.Picture1->image().size(), QSize(300, 200));
+}
+
+TEST_F(PickingTest, ClearWithAnEmptyTableLeavesNoMark) {
+    MainWindow& w = *window;
+    PickPath(1500, 600, 3000, 600);
+    ASSERT_FALSE(NothingDrawn());
+    w.Command2->click();
+    EXPECT_TRUE(NothingDrawn());
+    EXPECT_EQ(w.sessionSaved, 1);
+    EXPECT_EQ(w.sessionTable().rowCount(), 0);
+}
+
+TEST_F(PickingTest, MarksAreRedrawnFromTheTableWithTheHighlightGreen) {
+    MainWindow& w = *window;
+    AcceptMeteor(1500, 600, 3000, 600);    // row 40
+    AcceptMeteor(1500, 1500, 3000, 1500);  // row 100
+    AcceptMeteor(2250, 300, 2250, 2700);   // column 150, crossing both
+    w.EraseDrawings();
+    ASSERT_TRUE(NothingDrawn());
+    w.DrawSessionMarks(1);
+    EXPECT_TRUE(DrawnAt(120, 40, red));
+    EXPECT_TRUE(DrawnAt(120, 100, green));
+    EXPECT_TRUE(DrawnAt(150, 150, red));
+    // Later marks are drawn over earlier ones: the crossing is red.
+    EXPECT_TRUE(DrawnAt(150, 100, red));
+    w.DrawSessionMarks(-1);
+    EXPECT_TRUE(DrawnAt(120, 100, red));
+    // A value that is no row index highlights nothing.
+    w.EraseDrawings();
+    w.DrawSessionMarks(3);
+    EXPECT_FALSE(DrawnNear(120, 100, 1, green));
+    EXPECT_TRUE(DrawnAt(120, 100, red));
+}
+
+TEST_F(PickingTest, DataSheetClickHighlightsAndDeleteRemoves) {
+    MainWindow& w = *window;
+    AcceptMeteor(1500, 600, 3000, 600);
+    AcceptMeteor(1500, 1500, 3000, 1500);
+    AcceptMeteor(1500, 2400, 3000, 2400);
+    w.MenuEditData_Click();
+    DataSheet& sheet = w.dataSheet();
+    sheet.setCurrentGridRow(2);
+    sheet.MSFlexGrid1_Click();
+    EXPECT_TRUE(DrawnAt(150, 40, red));
+    EXPECT_TRUE(DrawnAt(150, 100, green));
+    EXPECT_TRUE(DrawnAt(150, 160, red));
+
+    sheet.Command1_Click();  // Delete
+    ASSERT_EQ(w.sessionTable().rowCount(), 2);
+    EXPECT_EQ(w.sessionTable().row(1).y1, QStringLiteral("2400"));
+    EXPECT_FALSE(DrawnNear(150, 100, 4, red));
+    EXPECT_FALSE(DrawnNear(150, 100, 4, green));
+    EXPECT_TRUE(DrawnAt(150, 160, red));
+    EXPECT_EQ(w.sessionSaved, 0);  // Delete does not touch the saved flag
+}
+
+// The mark is shown over the chart inside the picture's border, and erasing
+// the drawings shows the chart again.
+TEST_F(PickingTest, MarksAreShownOverTheChart) {
+    MainWindow& w = *window;
+    Show();
+    PickPath(1500, 600, 3000, 600);
+    const int border = ChartPicture::borderPixels;
+    QImage shot = w.Picture1->grab().toImage();
+    EXPECT_TRUE(IsColour(shot.pixel(150 + border, 40 + border), red));
+    EXPECT_TRUE(IsColour(shot.pixel(150 + border, 60 + border), chartGrey) ||
+                std::abs(qRed(shot.pixel(150 + border, 60 + border)) - chartGrey.red()) < 8);
+    w.Command2_Click();
+    shot = w.Picture1->grab().toImage();
+    EXPECT_LT(std::abs(qRed(shot.pixel(150 + border, 40 + border)) - chartGrey.red()), 8);
+    EXPECT_LT(std::abs(qGreen(shot.pixel(150 + border, 40 + border)) - chartGrey.green()), 8);
+}
+
+// Number texts follow the user's locale: decimal comma, no group separators,
+// and the positions are read back with the same locale.
+TEST_F(PickingTest, NumberTextsFollowTheLocale) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    MainWindow& w = *window;
+    PickPath(1507.5F, 612.25F, 3000, 2400);
+    EXPECT_FALSE(w.Text1->text().contains(QLatin1Char('.'))) << w.Text1->text().toStdString();
+    FillForm();
+    w.Command1_Click();
+    ASSERT_EQ(w.sessionTable().rowCount(), 1);
+    const MeteorRecord& row = w.sessionTable().row(0);
+    EXPECT_EQ(row.x1, QStringLiteral("1507,5"));
+    EXPECT_EQ(row.y1, QStringLiteral("612,25"));
+    EXPECT_EQ(row.x2, QStringLiteral("3000"));  // no group separator
+    EXPECT_EQ(row.y2, QStringLiteral("2400"));
+    EXPECT_FALSE(row.rightasc1.contains(QLatin1Char('.')));
+
+    // Redrawn from the table's texts, the mark stands where it was picked.
+    w.EraseDrawings();
+    w.DrawSessionMarks(-1);
+    EXPECT_TRUE(DrawnNear(150, 100, 1, red));  // on the line (100.5, 40.8) - (200, 160)
+    EXPECT_TRUE(DrawnNear(97, 41, 1, red));    // the circle's left side
+
+    // Saved and opened again with the same locale.
+    const QString file = InWorkDir(QStringLiteral("de.orv"));
+    dialogs.fileNames.push_back(file);
+    ASSERT_TRUE(w.MenuFileSave_Click());
+    w.MenuClose_Click();
+    ASSERT_TRUE(w.LoadSession(file));
+    ASSERT_EQ(w.sessionTable().rowCount(), 1);
+    EXPECT_EQ(w.sessionTable().row(0).x1, QStringLiteral("1508"));  // 1507.5 rounds to even
+    EXPECT_EQ(w.sessionTable().row(0).y1, QStringLiteral("612"));
+    QLocale::setDefault(QLocale::c());
+}
+
+}  // namespace
+}  // namespace orvenda::testing
