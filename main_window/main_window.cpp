@@ -398,14 +398,28 @@ bool MainWindow::MenuMapClick(int chart) {
     if (sessionSaved != 1) {
         return true;
     }
-    const QString fileName = ChartImagePath(chart);
-    QImageReader reader(fileName);
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        ShowProblem(QStringLiteral("The chart image \"%1\" could not be read: %2.")
-                        .arg(QDir::toNativeSeparators(fileName), reader.errorString()));
+    const std::optional<QImage> image = ReadChartImage(chart, QString());
+    if (!image) {
         return false;
     }
+    ShowChart(chart, *image);
+    return true;
+}
+
+std::optional<QImage> MainWindow::ReadChartImage(int chart, const QString& consequence) {
+    const QString fileName = ChartImagePath(chart);
+    QImageReader reader(fileName);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        ShowProblem(QStringLiteral("The chart image \"%1\" could not be read: %2.%3")
+                        .arg(QDir::toNativeSeparators(fileName), reader.errorString(),
+                             consequence.isEmpty() ? QString() : QLatin1Char(' ') + consequence));
+        return std::nullopt;
+    }
+    return image;
+}
+
+void MainWindow::ShowChart(int chart, const QImage& image) {
     Picture1->setImage(image);
     PlacePicture();
     SetupScrollBars();
@@ -414,7 +428,6 @@ bool MainWindow::MenuMapClick(int chart) {
     path.mapNumber = static_cast<std::int16_t>(chart);
     MenuMap->setEnabled(false);
     MenuFileLoad->setEnabled(false);
-    return true;
 }
 
 // --- Picking -------------------------------------------------------------------
@@ -649,7 +662,7 @@ bool MainWindow::LoadSession(const QString& fileName) {
         return false;
     }
     const std::size_t loaded = decoded.rows.size();
-    if (!model_->appendMeteors(std::move(decoded.rows))) {
+    if (table_.rowCount() + loaded > static_cast<std::size_t>(SessionTable::maxRows)) {
         ShowProblem(QStringLiteral("\"%1\" holds %2 meteors; with the %3 already in this session "
                                    "that is more than the %4 one session can hold. Nothing was "
                                    "opened.")
@@ -659,11 +672,26 @@ bool MainWindow::LoadSession(const QString& fileName) {
                         .arg(SessionTable::maxRows));
         return false;
     }
-    if (decoded.mapNumber) {
-        path.mapNumber = *decoded.mapNumber;
-        if (CalibrationTable::find(path.mapNumber) != nullptr && !MenuMapClick(path.mapNumber)) {
+    // The file's chart is shown once its meteors are in (as if the user chose
+    // it; with meteors unsaved the chart command does nothing). Its image is
+    // read first, so that a chart that cannot be shown leaves the session as
+    // it was instead of leaving meteors behind on the wrong chart.
+    const bool showsChart = decoded.mapNumber &&
+                            CalibrationTable::find(*decoded.mapNumber) != nullptr &&
+                            sessionSaved == 1;
+    std::optional<QImage> chartImage;
+    if (showsChart) {
+        chartImage = ReadChartImage(*decoded.mapNumber, QStringLiteral("Nothing was opened."));
+        if (!chartImage) {
             return false;
         }
+    }
+    model_->appendMeteors(std::move(decoded.rows));
+    if (decoded.mapNumber) {
+        path.mapNumber = *decoded.mapNumber;
+    }
+    if (showsChart) {
+        ShowChart(path.mapNumber, *chartImage);
     }
     DrawSessionMarks(-1);
     return true;

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "data_sheet/chart_marks.h"
 #include "data_sheet/data_sheet.h"
@@ -150,6 +151,11 @@ private:
     void Form_Load();
     void ApplyGeometry();
     void PlacePicture();
+    // Reads chart `chart`'s image; tells the user (adding `consequence`) when
+    // it cannot be read.
+    std::optional<QImage> ReadChartImage(int chart, const QString& consequence);
+    // Shows chart `chart` with its image, ticks it and locks the chart choice.
+    void ShowChart(int chart, const QImage& image);
     void SetEntryCommandsEnabled(bool enabled);
     // Ticks Map `chart` and unticks the others (0: none).
     void SetMapChecks(int chart);

@@ -219,7 +219,7 @@ TEST_F(SessionFilesTest, ALoadPastTheRowLimitIsRefused) {
     EXPECT_EQ(w.mapNumber(), 0);
 }
 
-TEST_F(SessionFilesTest, OpenOfAFileWhoseChartImageIsMissingTellsTheUser) {
+TEST_F(SessionFilesTest, OpenOfAFileWhoseChartImageIsMissingTellsTheUserAndOpensNothing) {
     const QString file = InWorkDir(QStringLiteral("chart9.orv"));
     ASSERT_TRUE(WriteAll(file, SessionBytes({Row(1500, 600, 3000, 600, "1")}, 9)));
     MainWindow& w = *window;
@@ -227,6 +227,11 @@ TEST_F(SessionFilesTest, OpenOfAFileWhoseChartImageIsMissingTellsTheUser) {
     w.MenuFileLoad_Click();
     ASSERT_EQ(Messages(), 1u);
     EXPECT_TRUE(dialogs.calls.back().text.contains(QStringLiteral("map9.jpg")));
+    // Meteors left behind would end up on whatever chart the user picks next.
+    EXPECT_EQ(w.sessionTable().rowCount(), 0);
+    EXPECT_EQ(w.gridModel().rowCount(), 0);
+    EXPECT_EQ(w.mapNumber(), 0);
+    EXPECT_TRUE(w.MenuMap->isEnabled());
     EXPECT_EQ(w.Picture1->image().size(), QSize(568, 480));
     EXPECT_TRUE(w.Text13->text().isEmpty());
     EXPECT_TRUE(NothingDrawn());
