@@ -16,6 +16,8 @@ packages=(
     appstream
     dpkg-dev
     file
+    clang-14
+    libclang-rt-14-dev
 )
 
 missing=()

@@ -1,0 +1,202 @@
+// Random sessions saved by one window and opened by a fresh one come back as
+// exactly the canonical rows: trimmed, cut to 40 characters, Windows-1252,
+// whole positions and numbers, coordinates in their shortest text.
+
+#include <QFileInfo>
+#include <cmath>
+#include <random>
+
+#include "tests/reliability/window_fixture.h"
+
+namespace orvenda::reliability {
+namespace {
+
+// One character a user may type and how a session file gives it back.
+struct Piece {
+    QString typed;
+    QChar stored;
+};
+
+class RandomSession {
+public:
+    RandomSession(unsigned seed, const QLocale& locale) : random_(seed), locale_(locale) {}
+
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+    // A text with blanks at the ends, sometimes over 40 characters, with
+    // Windows-1252 letters and characters outside it; and what reads back.
+    std::pair<QString, QString> text() {
+        static const Piece pieces[] = {
+            {QStringLiteral("a"), u'a'},
+            {QStringLiteral("Q"), u'Q'},
+            {QStringLiteral("5"), u'5'},
+            {QStringLiteral(" "), u' '},
+            {QStringLiteral(","), u','},
+            {QStringLiteral("\""), u'"'},
+            {QString(QChar(0xE4)), QChar(0xE4)},      // ä
+            {QString(QChar(0xDF)), QChar(0xDF)},      // ß
+            {QString(QChar(0x20AC)), QChar(0x20AC)},  // € (0x80 in the file)
+            {QString(QChar(0x0160)), QChar(0x0160)},  // Š (0x8A)
+            {QString(QChar(0x2014)), QChar(0x2014)},  // — (0x97)
+            {QString(QChar(0x0394)), u'?'},           // Greek capital delta
+            {QString(QChar(0x4E2D)), u'?'},           // a CJK character
+            {QStringLiteral("\U0001F320"), u'?'},     // shooting star, outside the BMP
+        };
+        QString typed;
+        QString stored;
+        const int lead = pick(0, 2) == 0 ? pick(1, 4) : 0;
+        typed += QString(lead, u' ');
+        stored += QString(lead, u' ');
+        const int length = pick(0, 3) == 0 ? pick(41, 60) : pick(0, 12);
+        for (int i = 0; i < length; ++i) {
+            const Piece& piece = pieces[pick(0, static_cast<int>(std::size(pieces)) - 1)];
+            typed += piece.typed;
+            stored += piece.stored;
+        }
+        const int trail = pick(0, 2) == 0 ? pick(1, 4) : 0;
+        typed += QString(trail, u' ');
+        stored += QString(trail, u' ');
+        stored.truncate(40);
+        while (stored.startsWith(u' ')) {
+            stored.remove(0, 1);
+        }
+        while (stored.endsWith(u' ')) {
+            stored.chop(1);
+        }
+        return {typed, stored};
+    }
+
+    // A position or meteor number: negative, fractional (halves included) or
+    // whole; stored rounded, halves to even.
+    std::pair<QString, QString> whole() {
+        const int eighths = pick(-32768 * 8, 32767 * 8 + 3);
+        const double value = eighths / 8.0;
+        QString typed = locale_.toString(value, 'f', pick(0, 3));
+        if (pick(0, 4) == 0) {
+            typed = QStringLiteral("  ") + typed + QStringLiteral(" ");
+        }
+        const double read = locale_.toDouble(typed.trimmed());
+        const double rounded = std::nearbyint(read);  // halves to even
+        return {typed, QString::number(static_cast<int>(rounded))};
+    }
+
+    // A coordinate with two decimals: the edges 0 and 360, a declination
+    // down to -90, or anything between; stored in its shortest text.
+    std::pair<QString, QString> coordinate() {
+        int hundredths = 0;
+        switch (pick(0, 5)) {
+            case 0:
+                hundredths = 0;
+                break;
+            case 1:
+                hundredths = 36000;
+                break;
+            case 2:
+                hundredths = -9000;
+                break;
+            default:
+                hundredths = pick(-9000, 36000);
+        }
+        const double value = hundredths / 100.0;
+        QString stored = QString::number(value, 'g', 15);
+        stored.replace(u'.', locale_.decimalPoint());
+        return {locale_.toString(value, 'f', 2), stored};
+    }
+
+private:
+    std::mt19937 random_;
+    QLocale locale_;
+};
+
+struct LocaleCase {
+    const char* name;
+    QLocale locale;
+};
+
+void PrintTo(const LocaleCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class WindowRoundTrip : public WindowTest, public ::testing::WithParamInterface<LocaleCase> {};
+
+TEST_P(WindowRoundTrip, SavedSessionsOpenAsTheCanonicalRows) {
+    QLocale locale = GetParam().locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    QLocale::setDefault(locale);
+    RandomSession random(20241213, locale);
+    const QString file = InWorkDir(QStringLiteral("session.orv"));
+
+    for (int round = 0; round < 25; ++round) {
+        SCOPED_TRACE(round);
+        const int chart = random.pick(1, 9);
+        window = NewWindow();
+        ASSERT_TRUE(window->MenuMapClick(chart));
+        std::vector<MeteorRecord> typed;
+        std::vector<MeteorRecord> canonical;
+        const int rows = random.pick(0, 8);
+        for (int r = 0; r < rows; ++r) {
+            MeteorRecord in;
+            MeteorRecord out;
+            for (Column c : {Column::x1, Column::y1, Column::x2, Column::y2, Column::number}) {
+                std::tie(in.field(c), out.field(c)) = random.whole();
+            }
+            for (Column c : {Column::rightasc1, Column::decl1, Column::rightasc2, Column::decl2}) {
+                std::tie(in.field(c), out.field(c)) = random.coordinate();
+            }
+            for (Column c : {Column::mag, Column::observ, Column::header, Column::time,
+                             Column::date, Column::vel, Column::place}) {
+                std::tie(in.field(c), out.field(c)) = random.text();
+            }
+            typed.push_back(in);
+            canonical.push_back(out);
+        }
+        ASSERT_TRUE(window->gridModel().appendMeteors(typed));
+        window->sessionSaved = 0;
+
+        dialogs.fileNames.push_back(file);
+        ASSERT_TRUE(window->MenuFileSave_Click())
+            << (dialogs.messages.empty() ? "" : dialogs.messages.back().text.toStdString());
+        EXPECT_EQ(window->sessionSaved, 1);
+        EXPECT_EQ(QFileInfo(file).size(), qint64{rows} * 324);
+        // Saving reads the table; it does not rewrite it.
+        for (int r = 0; r < rows; ++r) {
+            EXPECT_EQ(window->sessionTable().row(r), typed[static_cast<std::size_t>(r)]);
+        }
+
+        window = NewWindow();
+        ASSERT_TRUE(window->LoadSession(file));
+        EXPECT_TRUE(dialogs.messages.empty());
+        const WindowState opened = State();
+        ASSERT_EQ(opened.rows.size(), canonical.size());
+        for (std::size_t r = 0; r < canonical.size(); ++r) {
+            for (int c = 0; c < columnCount; ++c) {
+                const auto column = static_cast<Column>(c);
+                EXPECT_EQ(opened.rows[r].field(column), canonical[r].field(column))
+                    << "row " << r << ", " << ColumnDisplayName(column).toStdString()
+                    << ", typed \"" << typed[r].field(column).toStdString() << '"';
+            }
+        }
+        EXPECT_EQ(opened.gridRows, rows);
+        EXPECT_EQ(opened.sessionSaved, 1);
+        if (rows > 0) {
+            EXPECT_EQ(opened.mapNumber, chart);
+            EXPECT_EQ(opened.chartName, QStringLiteral("Map %1").arg(chart));
+        }
+
+        // The canonical rows are a fixed point: saved and opened again, the same rows.
+        const QString again = InWorkDir(QStringLiteral("again.orv"));
+        ASSERT_TRUE(window->SaveSession(again));
+        window = NewWindow();
+        ASSERT_TRUE(window->LoadSession(again));
+        EXPECT_EQ(State().rows, opened.rows);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, WindowRoundTrip,
+                         ::testing::Values(LocaleCase{"C", QLocale::c()},
+                                           LocaleCase{"German",
+                                                      QLocale(QLocale::German, QLocale::Germany)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace orvenda::reliability
