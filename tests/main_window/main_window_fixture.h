@@ -11,82 +11,16 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QLocale>
-#include <QTemporaryDir>
 #include <QTest>
-#include <deque>
 #include <memory>
-#include <vector>
 
 #include "main_window/main_window.h"
-#include "main_window/user_dialogs.h"
+#include "tests/support/chart_folder.h"
+#include "tests/support/scripted_dialogs.h"
 
 namespace orvenda::testing {
 
-// Answers questions and file dialogs from queues and records every call. A
-// question or file dialog that nothing was queued for is a test failure and
-// answers Cancel or an empty name.
-class ScriptedDialogs : public UserDialogs {
-public:
-    enum class Kind { Question, Message, Open, Save };
-    struct Call {
-        Kind kind;
-        QString title;
-        QString text;  // message text, or the file dialog's caption
-        Icon icon = Icon::None;
-        QString directory;
-        QString filter;
-    };
-
-    std::deque<Answer> answers;
-    std::deque<QString> fileNames;  // an empty name is a cancelled dialog
-    std::vector<Call> calls;
-
-    Answer askYesNoCancel(QWidget*, const QString& title, const QString& text) override {
-        calls.push_back({Kind::Question, title, text, Icon::Critical, {}, {}});
-        if (answers.empty()) {
-            ADD_FAILURE() << "unexpected question: " << text.toStdString();
-            return Answer::Cancel;
-        }
-        const Answer answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    void showMessage(QWidget*, const QString& title, const QString& text, Icon icon) override {
-        calls.push_back({Kind::Message, title, text, icon, {}, {}});
-    }
-    QString openFileName(QWidget*, const QString& caption, const QString& directory,
-                         const QString& filter) override {
-        return NextFileName(Kind::Open, caption, directory, filter);
-    }
-    QString saveFileName(QWidget*, const QString& caption, const QString& directory,
-                         const QString& filter) override {
-        return NextFileName(Kind::Save, caption, directory, filter);
-    }
-
-    std::vector<Call> callsOf(Kind kind) const {
-        std::vector<Call> result;
-        for (const Call& call : calls) {
-            if (call.kind == kind) {
-                result.push_back(call);
-            }
-        }
-        return result;
-    }
-    std::size_t countOf(Kind kind) const { return callsOf(kind).size(); }
-
-private:
-    QString NextFileName(Kind kind, const QString& caption, const QString& directory,
-                         const QString& filter) {
-        calls.push_back({kind, {}, caption, Icon::None, directory, filter});
-        if (fileNames.empty()) {
-            ADD_FAILURE() << "unexpected file dialog: " << caption.toStdString();
-            return {};
-        }
-        const QString name = fileNames.front();
-        fileNames.pop_front();
-        return name;
-    }
-};
+using test_support::ScriptedDialogs;
 
 // Chart sizes in pixels written into maps/ of the working directory. Chart 5
 // is larger than the viewport in both directions; chart 9 is missing.
@@ -104,37 +38,36 @@ inline QSize ChartSize(int chart) {
 // The grey that the test charts are filled with.
 inline const QColor chartGrey{128, 128, 128};
 
-inline bool WriteChart(const QString& path, QSize size) {
+inline QImage GreyChart(QSize size) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(chartGrey);
+    return image;
+}
+
+inline bool WriteChart(const QString& path, QSize size) {
     QImageWriter writer(path, "jpg");
-    return writer.write(image);
+    return writer.write(GreyChart(size));
+}
+
+// Chart N of the working directory, or a null image for a missing chart.
+inline QImage ChartImage(int chart) {
+    const QSize size = ChartSize(chart);
+    return size.isValid() ? GreyChart(size) : QImage();
 }
 
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        QLocale::setDefault(QLocale::c());
-        ASSERT_TRUE(workDir.isValid());
-        ASSERT_TRUE(QDir(workDir.path()).mkdir(QStringLiteral("maps")));
-        for (int chart = 1; chart <= 9; ++chart) {
-            const QSize size = ChartSize(chart);
-            if (size.isValid()) {
-                ASSERT_TRUE(
-                    WriteChart(InWorkDir(QStringLiteral("maps/map%1.jpg").arg(chart)), size));
-            }
-        }
-        oldCurrentDir = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(workDir.path()));
+        ASSERT_NO_FATAL_FAILURE(workDir.Enter(9, ChartImage));
         window = std::make_unique<MainWindow>(&dialogs);
     }
 
     void TearDown() override {
         window.reset();
-        QDir::setCurrent(oldCurrentDir);
+        workDir.Leave();
     }
 
-    QString InWorkDir(const QString& name) const { return QDir(workDir.path()).filePath(name); }
+    QString InWorkDir(const QString& name) const { return workDir.filePath(name); }
 
     // Shows the window and lets its first layout pass run.
     void Show() {
@@ -212,8 +145,7 @@ protected:
     std::size_t Questions() const { return dialogs.countOf(ScriptedDialogs::Kind::Question); }
     std::size_t Messages() const { return dialogs.countOf(ScriptedDialogs::Kind::Message); }
 
-    QTemporaryDir workDir;
-    QString oldCurrentDir;
+    test_support::ChartFolder workDir;
     ScriptedDialogs dialogs;
     std::unique_ptr<MainWindow> window;
 };

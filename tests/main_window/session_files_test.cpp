@@ -8,25 +8,14 @@
 #include "main_window_fixture.h"
 #include "session/session_file.h"
 #include "session/text_export.h"
+#include "tests/support/files.h"
 
 namespace orvenda::testing {
 namespace {
 
 using Kind = ScriptedDialogs::Kind;
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return file.readAll();
-}
-
-bool WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
-}
+using test_support::ReadFile;
+using test_support::WriteFile;
 
 // A row as a session file gives it back: whole positions, trimmed texts.
 MeteorRecord Row(int x1, int y1, int x2, int y2, const char* number) {
@@ -115,7 +104,7 @@ TEST_F(SessionFilesTest, SaveThenOpenGivesTheSameSessionBack) {
 
 TEST_F(SessionFilesTest, OpenOfAChart4FileShowsChart4WithTheMarks) {
     const QString file = InWorkDir(QStringLiteral("chart4.orv"));
-    ASSERT_TRUE(WriteAll(
+    ASSERT_TRUE(WriteFile(
         file, SessionBytes({Row(1500, 600, 3000, 600, "1"), Row(1500, 1500, 3000, 1500, "2")}, 4)));
     MainWindow& w = *window;
     dialogs.fileNames.push_back(file);
@@ -142,7 +131,7 @@ TEST_F(SessionFilesTest, OpenAppendsBehindRowsAlreadyThere) {
     MainWindow& w = *window;
     AcceptMeteor(1500, 600, 3000, 600);  // on the title image: unsaved
     const QString file = InWorkDir(QStringLiteral("two.orv"));
-    ASSERT_TRUE(WriteAll(file, SessionBytes({Row(1500, 1500, 3000, 1500, "7")}, 2)));
+    ASSERT_TRUE(WriteFile(file, SessionBytes({Row(1500, 1500, 3000, 1500, "7")}, 2)));
     ASSERT_TRUE(w.LoadSession(file));
     ASSERT_EQ(w.sessionTable().rowCount(), 2);
     EXPECT_EQ(w.sessionTable().row(1).number, QStringLiteral("7"));
@@ -153,7 +142,7 @@ TEST_F(SessionFilesTest, OpenAppendsBehindRowsAlreadyThere) {
 
 TEST_F(SessionFilesTest, AnEmptyFileChangesNothing) {
     const QString file = InWorkDir(QStringLiteral("empty.orv"));
-    ASSERT_TRUE(WriteAll(file, {}));
+    ASSERT_TRUE(WriteFile(file, {}));
     MainWindow& w = *window;
     dialogs.fileNames.push_back(file);
     w.MenuFileLoad_Click();
@@ -173,7 +162,7 @@ TEST_F(SessionFilesTest, A700ByteFileLoadsTwoRecords) {
                      2);
     bytes.truncate(700);
     const QString file = InWorkDir(QStringLiteral("700.orv"));
-    ASSERT_TRUE(WriteAll(file, bytes));
+    ASSERT_TRUE(WriteFile(file, bytes));
     MainWindow& w = *window;
     ASSERT_TRUE(w.LoadSession(file));
     EXPECT_EQ(w.sessionTable().rowCount(), 2);
@@ -189,7 +178,7 @@ TEST_F(SessionFilesTest, ABadFileIsRefusedWithAMessageAndNoChange) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     std::memcpy(bytes.data() + 324 + 12, &nan, sizeof nan);
     const QString bad = InWorkDir(QStringLiteral("bad.orv"));
-    ASSERT_TRUE(WriteAll(bad, bytes));
+    ASSERT_TRUE(WriteFile(bad, bytes));
 
     MainWindow& w = *window;
     for (const QString& file : {bad, InWorkDir(QStringLiteral("missing.orv")), workDir.path()}) {
@@ -211,7 +200,7 @@ TEST_F(SessionFilesTest, ALoadPastTheRowLimitIsRefused) {
     std::vector<MeteorRecord> rows(SessionTable::maxRows - 1, Row(15, 15, 30, 30, "1"));
     ASSERT_TRUE(w.gridModel().appendMeteors(std::move(rows)));
     const QString file = InWorkDir(QStringLiteral("two.orv"));
-    ASSERT_TRUE(WriteAll(
+    ASSERT_TRUE(WriteFile(
         file, SessionBytes({Row(1500, 600, 3000, 600, "1"), Row(1500, 1500, 3000, 1500, "2")}, 2)));
     EXPECT_FALSE(w.LoadSession(file));
     EXPECT_EQ(Messages(), 1u);
@@ -221,7 +210,7 @@ TEST_F(SessionFilesTest, ALoadPastTheRowLimitIsRefused) {
 
 TEST_F(SessionFilesTest, OpenOfAFileWhoseChartImageIsMissingTellsTheUserAndOpensNothing) {
     const QString file = InWorkDir(QStringLiteral("chart9.orv"));
-    ASSERT_TRUE(WriteAll(file, SessionBytes({Row(1500, 600, 3000, 600, "1")}, 9)));
+    ASSERT_TRUE(WriteFile(file, SessionBytes({Row(1500, 600, 3000, 600, "1")}, 9)));
     MainWindow& w = *window;
     dialogs.fileNames.push_back(file);
     w.MenuFileLoad_Click();
@@ -257,7 +246,7 @@ TEST_F(SessionFilesTest, AFailedSaveKeepsTheOldFileAndTheFlag) {
     ASSERT_TRUE(w.MenuMapClick(1));
     const QString file = InWorkDir(QStringLiteral("keep.orv"));
     const QByteArray old = SessionBytes({Row(1, 2, 3, 4, "1"), Row(5, 6, 7, 8, "2")}, 1);
-    ASSERT_TRUE(WriteAll(file, old));
+    ASSERT_TRUE(WriteFile(file, old));
 
     AcceptMeteor(1500, 600, 3000, 600);
     PickPath(1500, 1500, 3000, 1500);
@@ -271,7 +260,7 @@ TEST_F(SessionFilesTest, AFailedSaveKeepsTheOldFileAndTheFlag) {
     ASSERT_EQ(Messages(), 1u);
     const QString message = dialogs.calls.back().text;
     EXPECT_TRUE(message.contains(QStringLiteral("row 2"))) << message.toStdString();
-    EXPECT_EQ(ReadAll(file), old);
+    EXPECT_EQ(ReadFile(file), old);
     EXPECT_EQ(w.sessionSaved, 0);
     EXPECT_EQ(w.sessionTable().rowCount(), 2);
 
@@ -288,7 +277,7 @@ TEST_F(SessionFilesTest, AFailedSaveKeepsTheOldFileAndTheFlag) {
 TEST_F(SessionFilesTest, SavingFewerRowsOverALongerFileReplacesIt) {
     const QString file = InWorkDir(QStringLiteral("five.orv"));
     ASSERT_TRUE(
-        WriteAll(file, SessionBytes(std::vector<MeteorRecord>(5, Row(1, 2, 3, 4, "9")), 1)));
+        WriteFile(file, SessionBytes(std::vector<MeteorRecord>(5, Row(1, 2, 3, 4, "9")), 1)));
     MainWindow& w = *window;
     ASSERT_TRUE(w.MenuMapClick(1));
     AcceptMeteor(1500, 600, 3000, 600);
@@ -326,7 +315,7 @@ TEST_F(SessionFilesTest, ExportsWriteTheTextFile) {
         const QString file = InWorkDir(QString::fromLatin1(c.name));
         dialogs.fileNames.push_back(file);
         c.action->trigger();
-        EXPECT_EQ(ReadAll(file), ExportLines(w.sessionTable(), c.code)) << c.name;
+        EXPECT_EQ(ReadFile(file), ExportLines(w.sessionTable(), c.code)) << c.name;
         EXPECT_EQ(dialogs.callsOf(Kind::Save).back().filter, QStringLiteral("Text Files (*.txt)"));
     }
     EXPECT_EQ(Messages(), 0u);
@@ -338,12 +327,12 @@ TEST_F(SessionFilesTest, AFailingExportShowsAMessage) {
     MainWindow& w = *window;
     AcceptMeteor(1500, 600, 3000, 600);
     const QString existing = InWorkDir(QStringLiteral("old.txt"));
-    ASSERT_TRUE(WriteAll(existing, "old contents\r\n"));
+    ASSERT_TRUE(WriteFile(existing, "old contents\r\n"));
     dialogs.fileNames.push_back(workDir.path());  // a folder
     w.MenuFileExportTText_Click();
     ASSERT_EQ(Messages(), 1u);
     EXPECT_FALSE(dialogs.calls.back().text.isEmpty());
-    EXPECT_EQ(ReadAll(existing), QByteArray("old contents\r\n"));
+    EXPECT_EQ(ReadFile(existing), QByteArray("old contents\r\n"));
     EXPECT_EQ(w.sessionTable().rowCount(), 1);
 }
 

@@ -74,12 +74,12 @@ protected:
     QString ExpectRefusedWithoutChange(const QString& path, const char* what) {
         SCOPED_TRACE(what);
         const WindowState before = State();
-        dialogs.messages.clear();
+        dialogs.clearMessages();
         EXPECT_FALSE(window->LoadSession(path));
         EXPECT_EQ(State(), before);
-        EXPECT_TRUE(dialogs.questions.empty());
-        EXPECT_EQ(dialogs.messages.size(), 1u) << "a refused file is explained";
-        return dialogs.messages.empty() ? QString() : dialogs.messages.front().text;
+        EXPECT_TRUE(dialogs.questions().empty());
+        EXPECT_EQ(dialogs.messages().size(), 1u) << "a refused file is explained";
+        return dialogs.messages().empty() ? QString() : dialogs.messages().front().text;
     }
 };
 
@@ -141,7 +141,7 @@ TEST_F(BadFileTest, FilesWithoutAWholeRecordOpenAsNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(window->LoadSession(Put(QStringLiteral("short.orv"), c.bytes)));
-        EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_TRUE(dialogs.messages().empty());
         EXPECT_EQ(State(), before);
     }
 }
@@ -150,7 +150,7 @@ TEST_F(BadFileTest, SevenHundredBytesOpenAsTwoMeteorsOnTheFilesChart) {
     QByteArray bytes = Records(2, 4) + QByteArray(52, '\xEE');
     ASSERT_EQ(bytes.size(), 700);
     EXPECT_TRUE(window->LoadSession(Put(QStringLiteral("700.orv"), bytes)));
-    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(dialogs.messages().empty());
     EXPECT_EQ(window->sessionTable().rowCount(), 2);
     EXPECT_EQ(window->gridModel().rowCount(), 2);
     EXPECT_EQ(window->mapNumber(), 4);
@@ -171,7 +171,7 @@ TEST_F(BadFileTest, ControlCharactersAndHighBytesInTextsOpenAndSaveAgain) {
     record.place[0] = '\0';
     const QByteArray bytes = Bytes(record);
     EXPECT_TRUE(window->LoadSession(Put(QStringLiteral("odd.orv"), bytes)));
-    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(dialogs.messages().empty());
     ASSERT_EQ(window->sessionTable().rowCount(), 1);
     const MeteorRecord& row = window->sessionTable().row(0);
     EXPECT_EQ(row.mag.left(6), QString::fromLatin1(control));
@@ -196,7 +196,7 @@ TEST_F(BadFileTest, UnknownChartNumbersLoadRowsWithoutAChart) {
         window = NewWindow();
         const WindowState before = State();
         EXPECT_TRUE(window->LoadSession(Put(QStringLiteral("chart.orv"), Records(3, map))));
-        EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_TRUE(dialogs.messages().empty());
         WindowState after = State();
         EXPECT_EQ(after.rows.size(), 3u);
         EXPECT_EQ(after.gridRows, 3);
@@ -231,24 +231,24 @@ TEST_F(BadFileTest, RandomBytesOpenSafelyOrAreRefused) {
             }
         }
         window = NewWindow();
-        dialogs.messages.clear();
+        dialogs.clearMessages();
         const WindowState before = State();
         const QString path = Put(QStringLiteral("random.orv"), bytes);
         if (!window->LoadSession(path)) {
             ++refused;
-            EXPECT_EQ(dialogs.messages.size(), 1u);
+            EXPECT_EQ(dialogs.messages().size(), 1u);
             EXPECT_EQ(State(), before);
             continue;
         }
         ++opened;
-        EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_TRUE(dialogs.messages().empty());
         const WindowState loaded = State();
         ASSERT_EQ(loaded.rows.size(), static_cast<std::size_t>(bytes.size() / recordSize));
         EXPECT_EQ(loaded.gridRows, static_cast<int>(loaded.rows.size()));
 
         const QString saved = InWorkDir(QStringLiteral("saved.orv"));
         ASSERT_TRUE(window->SaveSession(saved))
-            << (dialogs.messages.empty() ? "" : dialogs.messages.back().text.toStdString());
+            << (dialogs.messages().empty() ? "" : dialogs.messages().back().text.toStdString());
         window = NewWindow();
         ASSERT_TRUE(window->LoadSession(saved));
         EXPECT_EQ(State().rows, loaded.rows);

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <csignal>
 #include <functional>
 
 #include "tests/reliability/window_fixture.h"
@@ -17,6 +16,10 @@
 
 namespace orvenda::reliability {
 namespace {
+
+#ifdef Q_OS_UNIX
+using test_support::FileSizeLimit;
+#endif
 
 struct Command {
     const char* name;
@@ -66,33 +69,6 @@ void PrintTo(const Command& command, std::ostream* out) {
 void PrintTo(Fault fault, std::ostream* out) {
     *out << FaultName(fault);
 }
-
-#ifdef Q_OS_UNIX
-// Limits the size of files this process writes, as a disk that fills up
-// would; restored on leaving.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        ok_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool ok() const { return ok_; }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-    bool ok_ = false;
-};
-#endif
 
 const QByteArray oldContent = "the previous night, kept byte for byte\r\n";
 
@@ -195,12 +171,12 @@ TEST_P(SaveExportFault, IsToldAndChangesNothing) {
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    ASSERT_EQ(dialogs.messages.size(), 1u) << "one message, no silent failure";
-    const ScriptedDialogs::Message& message = dialogs.messages.front();
+    ASSERT_EQ(dialogs.messages().size(), 1u) << "one message, no silent failure";
+    const ScriptedDialogs::Call message = dialogs.messages().front();
     EXPECT_EQ(message.icon, UserDialogs::Icon::Warning);
     EXPECT_TRUE(message.text.contains(QDir::toNativeSeparators(target)))
         << "the message names the file: " << message.text.toStdString();
-    EXPECT_TRUE(dialogs.questions.empty());
+    EXPECT_TRUE(dialogs.questions().empty());
 
     EXPECT_EQ(State(), before);
     EXPECT_EQ(window->sessionSaved, 0);
@@ -236,8 +212,8 @@ TEST_F(WindowTest, SaveOfARowThatDoesNotConvertNamesItAndKeepsTheOldFile) {
     dialogs.fileNames.push_back(existing);
     EXPECT_FALSE(window->MenuFileSave_Click());
 
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    const QString& text = dialogs.messages.front().text;
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    const QString text = dialogs.messages().front().text;
     EXPECT_TRUE(text.contains(QStringLiteral("row 4"))) << text.toStdString();
     EXPECT_TRUE(text.contains(ColumnDisplayName(Column::decl2))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("north"))) << text.toStdString();
@@ -265,8 +241,8 @@ TEST_F(WindowTest, CancelledSaveOrExportIsSilent) {
         dialogs.fileNames.push_back(QString());
         command.run(*window);
     }
-    EXPECT_EQ(dialogs.fileDialogs, 4);
-    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(dialogs.fileDialogs(), 4u);
+    EXPECT_TRUE(dialogs.messages().empty());
     EXPECT_EQ(State(), before);
 }
 

@@ -141,18 +141,19 @@ TEST_P(UnsavedWayOut, AsksFirstOrKeepsTheMeteors) {
     const bool result = TakeWay(way);
 
     if (way == Way::logoutSilent) {
-        EXPECT_TRUE(dialogs.questions.empty());
+        EXPECT_TRUE(dialogs.questions().empty());
         EXPECT_FALSE(result) << "the logout must be cancelled";
         EXPECT_EQ(State(), before);
         EXPECT_FALSE(Ended());
         return;
     }
 
-    ASSERT_EQ(dialogs.questions.size(), 1u) << "asks first";
-    EXPECT_EQ(dialogs.questions.front(), way == Way::mapChange ? mapChangeQuestion : closeQuestion);
+    ASSERT_EQ(dialogs.questions().size(), 1u) << "asks first";
+    EXPECT_EQ(dialogs.questions().front().text,
+              way == Way::mapChange ? mapChangeQuestion : closeQuestion);
     EXPECT_TRUE(dialogs.answers.empty());
     EXPECT_TRUE(dialogs.fileNames.empty()) << "a Yes opens the save dialog, once";
-    EXPECT_EQ(dialogs.messages.size(), reply == Reply::yesSaveFailed ? 1u : 0u)
+    EXPECT_EQ(dialogs.messages().size(), reply == Reply::yesSaveFailed ? 1u : 0u)
         << "a failed save is told";
 
     const bool goesOn = reply == Reply::no || reply == Reply::yesSaved;
@@ -232,8 +233,8 @@ TEST_P(SavedWayOut, GoesWithoutAQuestion) {
     ASSERT_TRUE(window->MenuFileSave_Click());
 
     const bool result = TakeWay(way);
-    EXPECT_TRUE(dialogs.questions.empty());
-    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(dialogs.questions().empty());
+    EXPECT_TRUE(dialogs.messages().empty());
     switch (way) {
         case Way::close:
             EXPECT_EQ(window->sessionTable().rowCount(), 0);

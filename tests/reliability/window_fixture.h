@@ -10,67 +10,21 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QImageWriter>
 #include <QLocale>
-#include <QTemporaryDir>
-#include <deque>
 #include <memory>
 #include <vector>
 
 #include "main_window/main_window.h"
-#include "main_window/user_dialogs.h"
 #include "session/session_table.h"
+#include "tests/support/chart_folder.h"
+#include "tests/support/files.h"
+#include "tests/support/scripted_dialogs.h"
 
 namespace orvenda::reliability {
 
-// Questions and file dialogs answer from queues; every call is recorded. A
-// question or file dialog nothing was queued for fails the test and answers
-// Cancel or an empty name (a cancelled dialog).
-class ScriptedDialogs : public UserDialogs {
-public:
-    struct Message {
-        QString text;
-        Icon icon;
-    };
-
-    std::deque<Answer> answers;
-    std::deque<QString> fileNames;
-    std::vector<QString> questions;
-    std::vector<Message> messages;
-    int fileDialogs = 0;
-
-    Answer askYesNoCancel(QWidget*, const QString&, const QString& text) override {
-        questions.push_back(text);
-        if (answers.empty()) {
-            ADD_FAILURE() << "unexpected question: " << text.toStdString();
-            return Answer::Cancel;
-        }
-        const Answer answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    void showMessage(QWidget*, const QString&, const QString& text, Icon icon) override {
-        messages.push_back({text, icon});
-    }
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override {
-        return NextFileName();
-    }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override {
-        return NextFileName();
-    }
-
-private:
-    QString NextFileName() {
-        ++fileDialogs;
-        if (fileNames.empty()) {
-            ADD_FAILURE() << "unexpected file dialog";
-            return {};
-        }
-        const QString name = fileNames.front();
-        fileNames.pop_front();
-        return name;
-    }
-};
+using test_support::ReadFile;
+using test_support::ScriptedDialogs;
+using test_support::WriteFile;
 
 // Chart N is a plain image of 200 + 10 N by 150 pixels, in a shade of its own.
 inline QImage ChartImage(int chart) {
@@ -125,27 +79,18 @@ inline std::ostream& operator<<(std::ostream& out, const WindowState& s) {
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        QLocale::setDefault(QLocale::c());
-        ASSERT_TRUE(workDir.isValid());
-        ASSERT_TRUE(QDir(workDir.path()).mkdir(QStringLiteral("maps")));
-        for (int chart = 1; chart <= 9; ++chart) {
-            QImageWriter writer(InWorkDir(QStringLiteral("maps/map%1.jpg").arg(chart)), "jpg");
-            ASSERT_TRUE(writer.write(ChartImage(chart))) << writer.errorString().toStdString();
-        }
-        oldCurrentDir = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(workDir.path()));
+        ASSERT_NO_FATAL_FAILURE(workDir.Enter(9, ChartImage));
         window = NewWindow();
     }
 
     void TearDown() override {
         window.reset();
-        QDir::setCurrent(oldCurrentDir);
-        QLocale::setDefault(QLocale::c());
+        workDir.Leave();
     }
 
     std::unique_ptr<MainWindow> NewWindow() { return std::make_unique<MainWindow>(&dialogs); }
 
-    QString InWorkDir(const QString& name) const { return QDir(workDir.path()).filePath(name); }
+    QString InWorkDir(const QString& name) const { return workDir.filePath(name); }
 
     // A session of `count` meteors accepted on chart `chart` and not saved.
     void UnsavedSession(int chart, int count) {
@@ -177,17 +122,7 @@ protected:
         return s;
     }
 
-    static bool WriteFile(const QString& path, const QByteArray& bytes) {
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    }
-    static QByteArray ReadFile(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    QTemporaryDir workDir;
-    QString oldCurrentDir;
+    test_support::ChartFolder workDir;
     ScriptedDialogs dialogs;
     std::unique_ptr<MainWindow> window;
 };

@@ -3,30 +3,24 @@
 // whole positions and numbers, coordinates in their shortest text.
 
 #include <QFileInfo>
-#include <cmath>
-#include <random>
 
 #include "tests/reliability/window_fixture.h"
+#include "tests/support/random_rows.h"
 
 namespace orvenda::reliability {
 namespace {
 
-// One character a user may type and how a session file gives it back.
-struct Piece {
-    QString typed;
-    QChar stored;
-};
+using test_support::TextPiece;
+using test_support::TypedText;
 
-class RandomSession {
+class RandomSession : public test_support::RandomPicker {
 public:
-    RandomSession(unsigned seed, const QLocale& locale) : random_(seed), locale_(locale) {}
-
-    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+    RandomSession(unsigned seed, const QLocale& locale) : RandomPicker(seed), locale_(locale) {}
 
     // A text with blanks at the ends, sometimes over 40 characters, with
     // Windows-1252 letters and characters outside it; and what reads back.
     std::pair<QString, QString> text() {
-        static const Piece pieces[] = {
+        static const TextPiece pieces[] = {
             {QStringLiteral("a"), u'a'},
             {QStringLiteral("Q"), u'Q'},
             {QStringLiteral("5"), u'5'},
@@ -42,28 +36,14 @@ public:
             {QString(QChar(0x4E2D)), u'?'},           // a CJK character
             {QStringLiteral("\U0001F320"), u'?'},     // shooting star, outside the BMP
         };
-        QString typed;
-        QString stored;
-        const int lead = pick(0, 2) == 0 ? pick(1, 4) : 0;
-        typed += QString(lead, u' ');
-        stored += QString(lead, u' ');
+        TypedText result;
+        result.addBlanks(pick(0, 2) == 0 ? pick(1, 4) : 0);
         const int length = pick(0, 3) == 0 ? pick(41, 60) : pick(0, 12);
         for (int i = 0; i < length; ++i) {
-            const Piece& piece = pieces[pick(0, static_cast<int>(std::size(pieces)) - 1)];
-            typed += piece.typed;
-            stored += piece.stored;
+            result.add(pieces[pick(0, static_cast<int>(std::size(pieces)) - 1)]);
         }
-        const int trail = pick(0, 2) == 0 ? pick(1, 4) : 0;
-        typed += QString(trail, u' ');
-        stored += QString(trail, u' ');
-        stored.truncate(40);
-        while (stored.startsWith(u' ')) {
-            stored.remove(0, 1);
-        }
-        while (stored.endsWith(u' ')) {
-            stored.chop(1);
-        }
-        return {typed, stored};
+        result.addBlanks(pick(0, 2) == 0 ? pick(1, 4) : 0);
+        return result.finish();
     }
 
     // A position or meteor number: negative, fractional (halves included) or
@@ -75,36 +55,22 @@ public:
         if (pick(0, 4) == 0) {
             typed = QStringLiteral("  ") + typed + QStringLiteral(" ");
         }
-        const double read = locale_.toDouble(typed.trimmed());
-        const double rounded = std::nearbyint(read);  // halves to even
-        return {typed, QString::number(static_cast<int>(rounded))};
+        return {typed, test_support::StoredWhole(typed, locale_)};
     }
 
     // A coordinate with two decimals: the edges 0 and 360, a declination
     // down to -90, or anything between; stored in its shortest text.
     std::pair<QString, QString> coordinate() {
-        int hundredths = 0;
-        switch (pick(0, 5)) {
-            case 0:
-                hundredths = 0;
-                break;
-            case 1:
-                hundredths = 36000;
-                break;
-            case 2:
-                hundredths = -9000;
-                break;
-            default:
-                hundredths = pick(-9000, 36000);
-        }
-        const double value = hundredths / 100.0;
-        QString stored = QString::number(value, 'g', 15);
-        stored.replace(u'.', locale_.decimalPoint());
-        return {locale_.toString(value, 'f', 2), stored};
+        return test_support::CoordinateTexts(hundredths({0, 36000, -9000}) / 100.0, locale_);
+    }
+
+    // A row as typed, and the canonical row that reads back.
+    std::pair<MeteorRecord, MeteorRecord> row() {
+        return test_support::RandomRow([this] { return whole(); }, [this] { return coordinate(); },
+                                       [this] { return text(); });
     }
 
 private:
-    std::mt19937 random_;
     QLocale locale_;
 };
 
@@ -135,18 +101,7 @@ TEST_P(WindowRoundTrip, SavedSessionsOpenAsTheCanonicalRows) {
         std::vector<MeteorRecord> canonical;
         const int rows = random.pick(0, 8);
         for (int r = 0; r < rows; ++r) {
-            MeteorRecord in;
-            MeteorRecord out;
-            for (Column c : {Column::x1, Column::y1, Column::x2, Column::y2, Column::number}) {
-                std::tie(in.field(c), out.field(c)) = random.whole();
-            }
-            for (Column c : {Column::rightasc1, Column::decl1, Column::rightasc2, Column::decl2}) {
-                std::tie(in.field(c), out.field(c)) = random.coordinate();
-            }
-            for (Column c : {Column::mag, Column::observ, Column::header, Column::time,
-                             Column::date, Column::vel, Column::place}) {
-                std::tie(in.field(c), out.field(c)) = random.text();
-            }
+            const auto [in, out] = random.row();
             typed.push_back(in);
             canonical.push_back(out);
         }
@@ -155,7 +110,7 @@ TEST_P(WindowRoundTrip, SavedSessionsOpenAsTheCanonicalRows) {
 
         dialogs.fileNames.push_back(file);
         ASSERT_TRUE(window->MenuFileSave_Click())
-            << (dialogs.messages.empty() ? "" : dialogs.messages.back().text.toStdString());
+            << (dialogs.messages().empty() ? "" : dialogs.messages().back().text.toStdString());
         EXPECT_EQ(window->sessionSaved, 1);
         EXPECT_EQ(QFileInfo(file).size(), qint64{rows} * 324);
         // Saving reads the table; it does not rewrite it.
@@ -165,7 +120,7 @@ TEST_P(WindowRoundTrip, SavedSessionsOpenAsTheCanonicalRows) {
 
         window = NewWindow();
         ASSERT_TRUE(window->LoadSession(file));
-        EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_TRUE(dialogs.messages().empty());
         const WindowState opened = State();
         ASSERT_EQ(opened.rows.size(), canonical.size());
         for (std::size_t r = 0; r < canonical.size(); ++r) {

@@ -6,12 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <csignal>
 
 #include "session/session_file.h"
+#include "tests/support/files.h"
 
 #ifdef Q_OS_UNIX
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -19,8 +18,12 @@
 namespace orvenda {
 namespace {
 
+#ifdef Q_OS_UNIX
+using test_support::FileSizeLimit;
+#endif
+
 class FileIo : public testing::Test {
-  protected:
+protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
 
     QString path(const QString& name) const { return dir_.filePath(name); }
@@ -107,29 +110,6 @@ TEST_F(FileIo, WriteIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
     EXPECT_EQ(content("locked/night.orv"), "old content");
     EXPECT_EQ(QDir(path("locked")).entryList(QDir::Files | QDir::Hidden), QStringList{"night.orv"});
 }
-
-// Limits the size of files this process writes, so that a write fails like
-// one on a full disk; restored on leaving.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        ok_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    bool ok() const { return ok_; }
-
-  private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-    bool ok_ = false;
-};
 
 TEST_F(FileIo, FailedWriteLeavesTheExistingFileByteIdentical) {
     const QByteArray old = Records(2);

@@ -12,6 +12,7 @@
 #include <random>
 
 #include "session/session_file.h"
+#include "tests/support/random_rows.h"
 
 namespace orvenda {
 namespace {
@@ -366,15 +367,12 @@ TEST(DecodeSession, RandomBytesOpenSafelyOrAreRefused) {
 
 // --- random round trip ---
 
-// One character of a random text and how it reads back from a file.
-struct TextPiece {
-    QString text;
-    QChar stored;
-};
+using test_support::TextPiece;
+using test_support::TypedText;
 
-class RandomSession {
-  public:
-    explicit RandomSession(unsigned seed) : random_(seed) {}
+class RandomSession : public test_support::RandomPicker {
+public:
+    explicit RandomSession(unsigned seed) : RandomPicker(seed) {}
 
     // A random text and the text that a save and an open give back.
     std::pair<QString, QString> text() {
@@ -393,27 +391,13 @@ class RandomSession {
             {QString::fromUtf8("\U0001F600"), '?'},
         };
         const int length = pick(0, 50);
-        QString text;
-        QString stored;
-        const int leadingBlanks = pick(0, 1) ? pick(1, 3) : 0;
-        text += QString(leadingBlanks, ' ');
-        stored += QString(leadingBlanks, ' ');
+        TypedText result;
+        result.addBlanks(pick(0, 1) ? pick(1, 3) : 0);
         for (int i = 0; i < length; ++i) {
-            const TextPiece& piece = pieces[pick(0, static_cast<int>(std::size(pieces)) - 1)];
-            text += piece.text;
-            stored += piece.stored;
+            result.add(pieces[pick(0, static_cast<int>(std::size(pieces)) - 1)]);
         }
-        const int trailingBlanks = pick(0, 1) ? pick(1, 3) : 0;
-        text += QString(trailingBlanks, ' ');
-        stored += QString(trailingBlanks, ' ');
-        stored.truncate(recordTextSize);
-        while (stored.startsWith(' ')) {
-            stored.remove(0, 1);
-        }
-        while (stored.endsWith(' ')) {
-            stored.chop(1);
-        }
-        return {text, stored};
+        result.addBlanks(pick(0, 1) ? pick(1, 3) : 0);
+        return result.finish();
     }
 
     // A 16-bit number text, maybe fractional, and its stored whole number.
@@ -425,35 +409,20 @@ class RandomSession {
         if (pick(0, 3) == 0) {
             text.insert(text.startsWith('-') ? 1 : 0, "00");  // leading zeros
         }
-        const double parsed = locale.toDouble(text);
-        const int rounded = static_cast<int>(std::nearbyint(parsed));
-        return {text, QString::number(rounded)};
+        return {text, test_support::StoredWhole(text, locale)};
     }
 
     // A coordinate text with two decimals, edges included, and its stored form.
     std::pair<QString, QString> coordinate(const QLocale& locale) {
-        int hundredths = 0;
-        switch (pick(0, 4)) {
-            case 0:
-                hundredths = 0;
-                break;
-            case 1:
-                hundredths = 36000;
-                break;
-            default:
-                hundredths = pick(-9000, 36000);
-        }
-        const double value = hundredths / 100.0;
-        const QString text = locale.toString(value, 'f', 2);
-        QString stored = QString::number(value, 'g', 15);
-        stored.replace('.', locale.decimalPoint());
-        return {text, stored};
+        return test_support::CoordinateTexts(hundredths({0, 36000}) / 100.0, locale);
     }
 
-    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
-
-  private:
-    std::mt19937 random_;
+    // A row as typed, and the canonical row that reads back.
+    std::pair<MeteorRecord, MeteorRecord> row(const QLocale& locale) {
+        return test_support::RandomRow([&] { return whole(locale); },
+                                       [&] { return coordinate(locale); },
+                                       [this] { return text(); });
+    }
 };
 
 TEST(SessionRoundTrip, RandomSessionsComeBackAsCanonicalRows) {
@@ -468,18 +437,7 @@ TEST(SessionRoundTrip, RandomSessionsComeBackAsCanonicalRows) {
         std::vector<MeteorRecord> expected;
         const int rowCount = random.pick(0, 6);
         for (int r = 0; r < rowCount; ++r) {
-            MeteorRecord row;
-            MeteorRecord canonical;
-            for (Column c : {Column::x1, Column::y1, Column::x2, Column::y2, Column::number}) {
-                std::tie(row.field(c), canonical.field(c)) = random.whole(locale);
-            }
-            for (Column c : {Column::rightasc1, Column::decl1, Column::rightasc2, Column::decl2}) {
-                std::tie(row.field(c), canonical.field(c)) = random.coordinate(locale);
-            }
-            for (Column c : {Column::mag, Column::observ, Column::header, Column::time,
-                             Column::date, Column::vel, Column::place}) {
-                std::tie(row.field(c), canonical.field(c)) = random.text();
-            }
+            const auto [row, canonical] = random.row(locale);
             ASSERT_TRUE(table.append(row));
             expected.push_back(canonical);
         }
