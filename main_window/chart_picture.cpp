@@ -82,8 +82,7 @@ void ChartPicture::mousePressEvent(QMouseEvent* event) {
     emit buttonPressed(ButtonCode(event->button()), PixelToTwips(p.x()), PixelToTwips(p.y()));
 }
 
-MarkPainter::MarkPainter(ChartPicture& picture)
-    : picture_(picture), painter_(&picture.drawings_) {
+MarkPainter::MarkPainter(ChartPicture& picture) : picture_(picture), painter_(&picture.drawings_) {
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setBrush(Qt::NoBrush);
 }
@@ -93,11 +92,83 @@ MarkPainter::~MarkPainter() {
     picture_.update();
 }
 
-void MarkPainter::drawMark(float x1, float y1, float x2, float y2, const QColor& colour) {
+void MarkPainter::setColour(const QColor& colour) {
     if (colour.rgb() != currentColour_) {
         currentColour_ = colour.rgb();
         painter_.setPen(QPen(colour, 0, Qt::SolidLine));
     }
+}
+
+namespace {
+
+// The pixels of a mark's circle around a whole pixel, relative to it, as the
+// painter draws them.
+const std::vector<QPoint>& CirclePixels() {
+    static const std::vector<QPoint> pixels = [] {
+        constexpr int centre = 16;
+        QImage image(2 * centre, 2 * centre, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(Qt::black, 0, Qt::SolidLine));
+            painter.drawEllipse(QPointF(centre, centre), 50.0 / twipsPerPixel,
+                                50.0 / twipsPerPixel);
+        }
+        std::vector<QPoint> result;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qAlpha(image.pixel(x, y)) != 0) {
+                    result.emplace_back(x - centre, y - centre);
+                }
+            }
+        }
+        return result;
+    }();
+    return pixels;
+}
+
+}  // namespace
+
+void MarkPainter::drawMarks(const std::vector<Mark>& marks, std::size_t first, std::size_t last,
+                            const QColor& colour) {
+    if (first >= last) {
+        return;
+    }
+    setColour(colour);
+    // One opaque colour without antialiasing: the order of the lines and
+    // circles among themselves changes no pixel. The lines go in one call; a
+    // circle around a whole pixel is the pixels of one circle drawn once.
+    constexpr double scale = 1.0 / twipsPerPixel;
+    constexpr double radius = 50.0 / twipsPerPixel;
+    const std::vector<QPoint>& circle = CirclePixels();
+    std::vector<QLineF> lines;
+    lines.reserve(last - first);
+    std::vector<QPoint> points;
+    points.reserve((last - first) * circle.size());
+    for (std::size_t i = first; i < last; ++i) {
+        const Mark& m = marks[i];
+        const QPointF begin(m.x1 * scale, m.y1 * scale);
+        lines.emplace_back(begin, QPointF(m.x2 * scale, m.y2 * scale));
+        if (std::fmod(m.x1, float{twipsPerPixel}) == 0 &&
+            std::fmod(m.y1, float{twipsPerPixel}) == 0 && std::fabs(m.x1) < 1e6f &&
+            std::fabs(m.y1) < 1e6f) {
+            const QPoint centre(static_cast<int>(m.x1) / twipsPerPixel,
+                                static_cast<int>(m.y1) / twipsPerPixel);
+            for (const QPoint& offset : circle) {
+                points.push_back(centre + offset);
+            }
+        } else {
+            painter_.drawEllipse(begin, radius, radius);
+        }
+    }
+    painter_.drawLines(lines.data(), static_cast<int>(lines.size()));
+    painter_.drawPoints(points.data(), static_cast<int>(points.size()));
+}
+
+void MarkPainter::drawMark(float x1, float y1, float x2, float y2, const QColor& colour) {
+    setColour(colour);
     constexpr double scale = 1.0 / twipsPerPixel;
     constexpr double radius = 50.0 / twipsPerPixel;
     const QPointF begin(x1 * scale, y1 * scale);

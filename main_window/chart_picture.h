@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
+#include <vector>
 
 namespace orvenda {
 
@@ -60,7 +61,17 @@ public:
 
     void drawMark(float x1, float y1, float x2, float y2, const QColor& colour);
 
+    struct Mark {
+        float x1, y1, x2, y2;  // twips
+    };
+    // Draws the marks all in one colour: the same pixels as drawMark for each
+    // of them, in a fraction of the time.
+    void drawMarks(const std::vector<Mark>& marks, std::size_t first, std::size_t last,
+                   const QColor& colour);
+
 private:
+    void setColour(const QColor& colour);
+
     ChartPicture& picture_;
     QPainter painter_;
     QRgb currentColour_ = 0;

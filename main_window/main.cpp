@@ -21,8 +21,7 @@ int CheckCharts() {
         const QImage image = reader.read();
         if (image.isNull()) {
             ++failures;
-            std::fprintf(stderr, "Map %d: %s: %s\n", n,
-                         qPrintable(QDir::toNativeSeparators(path)),
+            std::fprintf(stderr, "Map %d: %s: %s\n", n, qPrintable(QDir::toNativeSeparators(path)),
                          qPrintable(reader.errorString()));
         } else {
             std::printf("Map %d: %s (%d x %d)\n", n, qPrintable(QDir::toNativeSeparators(path)),

@@ -7,6 +7,8 @@
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "main_window/chart_files.h"
 #include "session/session_file.h"
@@ -42,13 +44,17 @@ const QString mapChangeQuestion = QStringLiteral(
 const QString sessionFilter = QStringLiteral("Orvenda Files (*.orv)");
 const QString textFilter = QStringLiteral("Text Files (*.txt)");
 
-int Pixels(float twips) { return static_cast<int>(std::lround(twips / twipsPerPixel)); }
+int Pixels(float twips) {
+    return static_cast<int>(std::lround(twips / twipsPerPixel));
+}
 
 QRect PixelRect(float left, float top, float width, float height) {
     return QRect(Pixels(left), Pixels(top), Pixels(width), Pixels(height));
 }
 
-QRect PixelRect(const TwipsRect& r) { return PixelRect(r.left, r.top, r.width, r.height); }
+QRect PixelRect(const TwipsRect& r) {
+    return PixelRect(r.left, r.top, r.width, r.height);
+}
 
 QImage TitleImage() {
     QImage image(QStringLiteral(":/orvenda/title.jpg"));
@@ -61,11 +67,34 @@ QImage TitleImage() {
 
 // A position text of the table read back as a number; the texts were written
 // with the same locale.
-bool PositionFromText(const QString& text, const QLocale& locale, float& value) {
-    bool ok = false;
-    value = locale.toFloat(text, &ok);
-    return ok;
-}
+//
+// Plain texts, as PositionText and IntegerText write them, are read without
+// the locale's cost per call (ReadPlainNumber); others by the locale.
+class PositionReader {
+public:
+    explicit PositionReader(const QLocale& locale) : locale_(locale) {
+        const QString point = locale.decimalPoint();
+        const QString minus = locale.negativeSign();
+        decimalPoint_ = point.size() == 1 ? point.at(0) : QChar();
+        minusSign_ = minus.size() == 1 ? minus.at(0) : QChar();
+    }
+
+    bool read(const QString& text, float& value) const {
+        const auto plain = ReadPlainNumber(text, decimalPoint_, minusSign_);
+        if (plain && std::fabs(*plain) <= std::numeric_limits<float>::max()) {
+            value = static_cast<float>(*plain);
+            return true;
+        }
+        bool ok = false;
+        value = locale_.toFloat(text, &ok);
+        return ok;
+    }
+
+private:
+    const QLocale& locale_;
+    QChar decimalPoint_;
+    QChar minusSign_;
+};
 
 }  // namespace
 
@@ -78,12 +107,12 @@ struct ColumnEntry {
 };
 
 static constexpr ColumnEntry kColumn[] = {
-    {"Label1", "beg RA", 0, "Text1"},         {"Label2", "beg DEC", 600, "Text2"},
-    {"Label3", "end RA", 1200, "Text3"},      {"Label4", "end DEC", 1800, "Text4"},
-    {"Label5", "velocity", 2400, "Text5"},    {"Label6", "magnitude", 3000, "Text6"},
+    {"Label1", "beg RA", 0, "Text1"},          {"Label2", "beg DEC", 600, "Text2"},
+    {"Label3", "end RA", 1200, "Text3"},       {"Label4", "end DEC", 1800, "Text4"},
+    {"Label5", "velocity", 2400, "Text5"},     {"Label6", "magnitude", 3000, "Text6"},
     {"Label13", "meteor no.", 3600, "Text16"}, {"Label7", "time", 4200, "Text7"},
-    {"Label11", "date", 4800, "Text11"},      {"Label12", "header", 5400, "Text12"},
-    {"Label8", "place ID", 6000, "Text8"},    {"Label9", "observer ID", 6600, "Text9"},
+    {"Label11", "date", 4800, "Text11"},       {"Label12", "header", 5400, "Text12"},
+    {"Label8", "place ID", 6000, "Text8"},     {"Label9", "observer ID", 6600, "Text9"},
     {"Label10", "shower ID", 7200, "Text10"},
 };
 
@@ -195,9 +224,9 @@ void MainWindow::CreateControls() {
     connect(Command2, &QPushButton::clicked, this, &MainWindow::Command2_Click);
 
     // Tab order; disabled and hidden controls are skipped by Qt itself.
-    const std::array<QWidget*, 17> order{Text1,  Text2,    Text3,  Text4,    HScroll1, Text5,
-                                         Text6,  Text16,   Text7,  Text11,   Text12,   Text8,
-                                         Text9,  Command1, VScroll2, Command2, Picture1};
+    const std::array<QWidget*, 17> order{Text1, Text2,    Text3,    Text4,    HScroll1, Text5,
+                                         Text6, Text16,   Text7,    Text11,   Text12,   Text8,
+                                         Text9, Command1, VScroll2, Command2, Picture1};
     for (std::size_t i = 1; i < order.size(); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
@@ -221,9 +250,10 @@ void MainWindow::CreateMenus() {
                                "MenuFileExportText");
     MenuFileExportTText = named(MenuFileExport->addAction(QStringLiteral("Tab separated text")),
                                 "MenuFileExportTText");
-    MenuFileExportSText = named(
-        MenuFileExport->addAction(QStringLiteral("Space separated text")), "MenuFileExportSText");
-    MenuFileExportDB = named(MenuFileExport->addAction(QStringLiteral("DB File")), "MenuFileExportDB");
+    MenuFileExportSText = named(MenuFileExport->addAction(QStringLiteral("Space separated text")),
+                                "MenuFileExportSText");
+    MenuFileExportDB =
+        named(MenuFileExport->addAction(QStringLiteral("DB File")), "MenuFileExportDB");
     MenuFileExportDB->setEnabled(false);
     MenuNull1 = named(MenuFile->addSeparator(), "MenuNull1");
     MenuFileQuit = named(MenuFile->addAction(QStringLiteral("&Quit")), "MenuFileQuit");
@@ -251,12 +281,9 @@ void MainWindow::CreateMenus() {
     connect(MenuFileLoad, &QAction::triggered, this, &MainWindow::MenuFileLoad_Click);
     connect(MenuClose, &QAction::triggered, this, &MainWindow::MenuClose_Click);
     connect(MenuFileSave, &QAction::triggered, this, &MainWindow::MenuFileSave_Click);
-    connect(MenuFileExportText, &QAction::triggered, this,
-            &MainWindow::MenuFileExportText_Click);
-    connect(MenuFileExportTText, &QAction::triggered, this,
-            &MainWindow::MenuFileExportTText_Click);
-    connect(MenuFileExportSText, &QAction::triggered, this,
-            &MainWindow::MenuFileExportSText_Click);
+    connect(MenuFileExportText, &QAction::triggered, this, &MainWindow::MenuFileExportText_Click);
+    connect(MenuFileExportTText, &QAction::triggered, this, &MainWindow::MenuFileExportTText_Click);
+    connect(MenuFileExportSText, &QAction::triggered, this, &MainWindow::MenuFileExportSText_Click);
     connect(MenuFileQuit, &QAction::triggered, this, &MainWindow::MenuFileQuit_Click);
     connect(MenuEditAccept, &QAction::triggered, this, &MainWindow::MenuEditAccept_Click);
     connect(MenuEditClear, &QAction::triggered, this, &MainWindow::MenuEditClear_Click);
@@ -583,29 +610,47 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 
 // --- Marks ---------------------------------------------------------------------
 
-void MainWindow::EraseDrawings() { Picture1->eraseDrawings(); }
+void MainWindow::EraseDrawings() {
+    Picture1->eraseDrawings();
+}
 
 void MainWindow::DrawSessionMarks(int highlight) {
     const QLocale locale;
-    MarkPainter painter(*Picture1);
+    const PositionReader reader(locale);
+    // Rows whose positions cannot be read are left out; `highlightAt` is the
+    // highlighted row's place among the marks, if it has one.
+    std::vector<MarkPainter::Mark> marks;
+    marks.reserve(static_cast<std::size_t>(table_.rowCount()));
+    std::size_t highlightAt = std::numeric_limits<std::size_t>::max();
     const int n = table_.rowCount();
     for (int i = 0; i < n; ++i) {
         const MeteorRecord& row = table_.row(i);
-        float x1 = 0;
-        float y1 = 0;
-        float x2 = 0;
-        float y2 = 0;
-        if (!PositionFromText(row.x1, locale, x1) || !PositionFromText(row.y1, locale, y1) ||
-            !PositionFromText(row.x2, locale, x2) || !PositionFromText(row.y2, locale, y2)) {
+        MarkPainter::Mark mark{};
+        if (!reader.read(row.x1, mark.x1) || !reader.read(row.y1, mark.y1) ||
+            !reader.read(row.x2, mark.x2) || !reader.read(row.y2, mark.y2)) {
             continue;
         }
-        painter.drawMark(x1, y1, x2, y2, i == highlight ? markGreen : markRed);
+        if (i == highlight) {
+            highlightAt = marks.size();
+        }
+        marks.push_back(mark);
+    }
+    // The highlighted mark is drawn in its place: later marks go over it.
+    MarkPainter painter(*Picture1);
+    if (highlightAt < marks.size()) {
+        painter.drawMarks(marks, 0, highlightAt, markRed);
+        painter.drawMarks(marks, highlightAt, highlightAt + 1, markGreen);
+        painter.drawMarks(marks, highlightAt + 1, marks.size(), markRed);
+    } else {
+        painter.drawMarks(marks, 0, marks.size(), markRed);
     }
 }
 
 // --- Data sheet ----------------------------------------------------------------
 
-void MainWindow::MenuEditData_Click() { dataSheet_->ShowWindow(); }
+void MainWindow::MenuEditData_Click() {
+    dataSheet_->ShowWindow();
+}
 
 // --- Files -----------------------------------------------------------------------
 
@@ -718,7 +763,9 @@ bool MainWindow::ExportText(const QString& fileName, SeparatorCode separatorCode
 
 // --- Session prompts ---------------------------------------------------------------
 
-void MainWindow::DiscardSession() { model_->removeAllMeteors(); }
+void MainWindow::DiscardSession() {
+    model_->removeAllMeteors();
+}
 
 bool MainWindow::ConfirmDiscardOnClose() {
     if (sessionSaved == 1) {

@@ -13,8 +13,8 @@ struct TwipsRect {
 
 // Positions the layout pass changes; everything else keeps its design place.
 struct MainWindowGeometry {
-    TwipsRect frame1{0, 0, 7215, 7095};     // the chart viewport
-    TwipsRect picture1{0, 0, 8580, 7260};   // the chart picture, inside frame1
+    TwipsRect frame1{0, 0, 7215, 7095};    // the chart viewport
+    TwipsRect picture1{0, 0, 8580, 7260};  // the chart picture, inside frame1
     TwipsRect hscroll1{0, 7080, 7215, 255};
     TwipsRect vscroll2{7200, 0, 255, 7095};
     float rightColumnLeft = 8160;  // Left of every label and field of the right-hand column

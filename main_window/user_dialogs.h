@@ -24,11 +24,11 @@ public:
                              Icon icon) = 0;
     // The chosen file name, or an empty string when the user cancelled.
     // filter is in Qt's form, e.g. "Orvenda Files (*.orv)".
-    virtual QString openFileName(QWidget* parent, const QString& caption,
-                                 const QString& directory, const QString& filter) = 0;
+    virtual QString openFileName(QWidget* parent, const QString& caption, const QString& directory,
+                                 const QString& filter) = 0;
     // As openFileName; an existing file is chosen without a further question.
-    virtual QString saveFileName(QWidget* parent, const QString& caption,
-                                 const QString& directory, const QString& filter) = 0;
+    virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& directory,
+                                 const QString& filter) = 0;
 };
 
 // The real dialogs: QMessageBox and QFileDialog.

@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -99,9 +100,7 @@ char EncodeWindows1252Char(char16_t unit) {
 }
 
 QLocale ParseLocale(const QLocale& locale) {
-    QLocale result = locale;
-    result.setNumberOptions(QLocale::RejectGroupSeparator);
-    return result;
+    return NumberConversionLocale(locale, QLocale::RejectGroupSeparator);
 }
 
 std::optional<std::int16_t> ConvertInt16(const MeteorRecord& row, Column column,
@@ -140,7 +139,10 @@ bool IsInt16Column(Column column) {
 // back: not NaN or infinite, nor so close to the largest double that its
 // 15-digit text overflows.
 bool IsSavableCoordinate(double value, const QLocale& locale) {
-    return std::isfinite(value) && TextToDouble(CoordinateText(value, locale), locale).has_value();
+    // Only values next to the largest double need the round trip.
+    return std::isfinite(value) &&
+           (std::fabs(value) < 1e308 ||
+            TextToDouble(CoordinateText(value, locale), locale).has_value());
 }
 
 QString NativePath(const QString& path) {
@@ -316,9 +318,52 @@ std::optional<std::int16_t> TextToInt16(const QString& text, const QLocale& loca
     return static_cast<std::int16_t>(rounded);
 }
 
+std::optional<double> ReadPlainNumber(QStringView text, QChar decimalPoint, QChar minusSign) {
+    char buffer[64];
+    const qsizetype n = text.size();
+    if (n == 0 || n > qsizetype{sizeof buffer}) {
+        return std::nullopt;
+    }
+    qsizetype i = 0;
+    if (text[0] == minusSign && !minusSign.isNull()) {
+        buffer[i++] = '-';
+    }
+    const qsizetype digitsFrom = i;
+    qsizetype point = -1;
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            buffer[i] = static_cast<char>(c);
+        } else if (text[i] == decimalPoint && !decimalPoint.isNull() && point < 0) {
+            point = i;
+            buffer[i] = '.';
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (n == digitsFrom || point == digitsFrom || point == n - 1) {
+        return std::nullopt;
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(buffer, buffer + n, value);
+    if (error != std::errc() || end != buffer + n) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 std::optional<double> TextToDouble(const QString& text, const QLocale& locale) {
+    const QLocale parseLocale = ParseLocale(locale);
+    const QString point = parseLocale.decimalPoint();
+    const QString minus = parseLocale.negativeSign();
+    if (point.size() == 1 && minus.size() == 1) {
+        const auto plain = ReadPlainNumber(QStringView(text).trimmed(), point[0], minus[0]);
+        if (plain && std::isfinite(*plain)) {
+            return plain;
+        }
+    }
     bool ok = false;
-    const double value = ParseLocale(locale).toDouble(text.trimmed(), &ok);
+    const double value = parseLocale.toDouble(text.trimmed(), &ok);
     if (!ok || !std::isfinite(value)) {
         return std::nullopt;
     }

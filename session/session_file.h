@@ -62,6 +62,13 @@ QString FromRecordText(const RecordText& field);
 std::optional<std::int16_t> TextToInt16(const QString& text, const QLocale& locale = QLocale());
 std::optional<double> TextToDouble(const QString& text, const QLocale& locale = QLocale());
 
+// A number written plainly: digits with at most one decimal point between
+// digits and an optional leading minus sign, given the locale's two symbols.
+// Read with std::from_chars, to the value QLocale reads from the same text
+// (both round correctly) without its cost per call; nothing for any other
+// text, which the caller then gives to the locale.
+std::optional<double> ReadPlainNumber(QStringView text, QChar decimalPoint, QChar minusSign);
+
 // A row whose text cannot be saved.
 struct ConversionFailure {
     int row = 0;  // table index, 0-based

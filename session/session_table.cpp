@@ -10,9 +10,18 @@ namespace {
 // The number format of every number text: no group separators, whatever the
 // user's locale would add.
 QLocale NumberLocale(const QLocale& locale) {
-    QLocale result = locale;
-    result.setNumberOptions(QLocale::OmitGroupSeparator);
-    return result;
+    return NumberConversionLocale(locale, QLocale::OmitGroupSeparator);
+}
+
+QLocale SameSymbolsLocale(const QLocale& locale) {
+    const QLocale named(locale.name());
+    const bool same = named.decimalPoint() == locale.decimalPoint() &&
+                      named.groupSeparator() == locale.groupSeparator() &&
+                      named.zeroDigit() == locale.zeroDigit() &&
+                      named.negativeSign() == locale.negativeSign() &&
+                      named.positiveSign() == locale.positiveSign() &&
+                      named.exponential() == locale.exponential();
+    return same ? named : locale;
 }
 
 QString GeneralText(double value, int significantDigits, const QLocale& locale) {
@@ -131,6 +140,27 @@ void SessionTable::removeRow(int index) {
 
 void SessionTable::removeAll() {
     rows_.clear();
+}
+
+QLocale NumberConversionLocale(const QLocale& locale, QLocale::NumberOptions options) {
+    struct Entry {
+        QLocale source;
+        QLocale::NumberOptions options;
+        QLocale result;
+    };
+    thread_local std::vector<Entry> cache;
+    for (const Entry& entry : cache) {
+        if (entry.options == options && entry.source == locale) {
+            return entry.result;
+        }
+    }
+    if (cache.size() == 2) {
+        cache.erase(cache.begin());
+    }
+    QLocale result = SameSymbolsLocale(locale);
+    result.setNumberOptions(options);
+    cache.push_back(Entry{locale, options, result});
+    return cache.back().result;
 }
 
 QString rowText(const MeteorRecord& record) {

@@ -92,4 +92,9 @@ QString CoordinateText(const std::optional<double>& value, const QLocale& locale
 // Whole numbers (as stored in session files).
 QString IntegerText(int value, const QLocale& locale = QLocale());
 
+// The locale to convert numbers with, options set: for the system locale, whose
+// every conversion asks the platform for each symbol, a locale of the same
+// name when its number symbols are the same. The last two asked for are kept.
+QLocale NumberConversionLocale(const QLocale& locale, QLocale::NumberOptions options);
+
 }  // namespace orvenda

@@ -16,42 +16,55 @@ constexpr std::array<Column, 12> exportColumns{
     Column::header,    Column::date,  Column::time,      Column::number,
 };
 
-QString ExportField(const MeteorRecord& record, Column column) {
+// Appends the field's text to the line: the observer ID upper-cased; in the
+// comma layout quoted, with quotes inside the value doubled so that CSV readers
+// get the value back whole.
+void AppendField(QString& line, const MeteorRecord& record, Column column,
+                 SeparatorCode separatorCode) {
     const QString& text = record.field(column);
-    return column == Column::observ ? text.toUpper() : text;
+    const QString value = column == Column::observ ? text.toUpper() : text;
+    if (separatorCode != SeparatorCode::comma) {
+        line += value;
+        return;
+    }
+    line += QLatin1Char('"');
+    if (value.contains(QLatin1Char('"'))) {
+        line += QString(value).replace(QLatin1Char('"'), QLatin1String("\"\""));
+    } else {
+        line += value;
+    }
+    line += QLatin1Char('"');
 }
 
-QString ExportLine(const MeteorRecord& record, SeparatorCode separatorCode) {
-    QStringList fields;
-    fields.reserve(static_cast<qsizetype>(exportColumns.size()));
-    for (Column column : exportColumns) {
-        QString field = ExportField(record, column);
-        if (separatorCode == SeparatorCode::comma) {
-            // Quotes inside a value are doubled so that CSV readers get the
-            // value back whole.
-            field.replace(QLatin1Char('"'), QLatin1String("\"\""));
-            field = QLatin1Char('"') + field + QLatin1Char('"');
-        }
-        fields.append(field);
-    }
+QLatin1Char Separator(SeparatorCode separatorCode) {
     switch (separatorCode) {
         case SeparatorCode::comma:
-            return fields.join(QLatin1Char(','));
+            return QLatin1Char(',');
         case SeparatorCode::tab:
-            return fields.join(QLatin1Char('\t'));
+            return QLatin1Char('\t');
         case SeparatorCode::space:
-            return fields.join(QLatin1Char(' '));
+            break;
     }
-    return fields.join(QLatin1Char(' '));
+    return QLatin1Char(' ');
 }
 
 }  // namespace
 
 QByteArray ExportLines(const SessionTable& table, SeparatorCode separatorCode) {
+    const QLatin1Char separator = Separator(separatorCode);
     QByteArray bytes;
+    bytes.reserve(qsizetype{table.rowCount()} * 128);
+    QString line;
     for (int i = 0; i < table.rowCount(); ++i) {
-        bytes.append(EncodeWindows1252(ExportLine(table.row(i), separatorCode)));
-        bytes.append("\r\n");
+        line.resize(0);  // keeps its capacity
+        for (std::size_t k = 0; k < exportColumns.size(); ++k) {
+            if (k > 0) {
+                line += separator;
+            }
+            AppendField(line, table.row(i), exportColumns[k], separatorCode);
+        }
+        bytes += EncodeWindows1252(line);
+        bytes += "\r\n";
     }
     return bytes;
 }

@@ -136,6 +136,19 @@ double RoundToHundredths(double value) {
     if (!std::isfinite(value)) {
         return value;
     }
+    // Fast path: away from a halfway case the rounding of value * 100 (off the
+    // exact product by less than 1e-7 below 1e9) is that of the exact value,
+    // and whole / 100 is the double nearest to the two-decimal number, as
+    // from_chars gives it.
+    const double scaled = value * 100;
+    if (std::fabs(scaled) < 1e9) {
+        const double lower = std::floor(scaled);
+        const double fraction = scaled - lower;
+        if (std::fabs(fraction - 0.5) > 1e-6) {
+            const double rounded = (fraction < 0.5 ? lower : lower + 1) / 100;
+            return rounded == 0 ? 0.0 : rounded;
+        }
+    }
     // Fixed notation with two decimals rounds the exact binary value, halves
     // to even. Large enough for any finite double.
     std::array<char, 400> text{};

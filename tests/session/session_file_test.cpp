@@ -90,6 +90,52 @@ TEST(TextToDouble, ReadsFiniteLocaleNumbersOnly) {
     }
 }
 
+TEST(ReadPlainNumber, AgreesWithTheLocaleOnPlainTextsAndLeavesTheRestToIt) {
+    const QLocale c = QLocale::c();
+    const QLocale german(QLocale::German);
+    struct Case {
+        const char* text;
+        const QLocale* locale;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"0", &c, true},
+        {"-0", &c, true},
+        {"1500", &c, true},
+        {"-7.3", &c, true},
+        {"359.99", &c, true},
+        {"0.1", &c, true},
+        {"123456789012345678901234567890", &c, true},
+        {"97,5", &german, true},
+        {"-4,89", &german, true},
+        {"97.5", &german, false},
+        {"", &c, false},
+        {"-", &c, false},
+        {".5", &c, false},
+        {"5.", &c, false},
+        {"1.2.3", &c, false},
+        {"+5", &c, false},
+        {"1e5", &c, false},
+        {" 5", &c, false},
+        {"5-", &c, false},
+        {"1,500", &c, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.text);
+        const QString text = QString::fromLatin1(k.text);
+        const auto plain =
+            ReadPlainNumber(text, k.locale->decimalPoint().at(0), k.locale->negativeSign().at(0));
+        ASSERT_EQ(plain.has_value(), k.plain);
+        if (plain) {
+            bool ok = false;
+            const double viaLocale = k.locale->toDouble(text, &ok);
+            ASSERT_TRUE(ok);
+            EXPECT_EQ(*plain, viaLocale);
+            EXPECT_EQ(std::signbit(*plain), std::signbit(viaLocale));
+        }
+    }
+}
+
 TEST(TextToNumber, FollowsTheLocale) {
     const QLocale german(QLocale::German);
     EXPECT_EQ(TextToDouble("97,5", german), 97.5);
