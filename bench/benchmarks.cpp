@@ -434,9 +434,10 @@ void BM_Accept(benchmark::State& state) {
     ProcessEvents();
 }
 
-// Delete of row 1 (grid line 2) of 32,767: the data sheet's Command1_Click
-// and the events it leaves. The row is put back (at the end) between
-// iterations. handler_ms: Command1_Click alone.
+// Delete of row 1 (grid line 2) of 32,767 as a user does it: a click on the
+// row (not timed; Delete is only enabled after one), then the data sheet's
+// Command1_Click and the events it leaves. The row is put back (at the end)
+// between iterations. handler_ms: Command1_Click alone.
 void BM_Delete(benchmark::State& state) {
     QString error;
     ShownWindow* shown = LoadedWindow(&error);
@@ -450,6 +451,7 @@ void BM_Delete(benchmark::State& state) {
     for (auto _ : state) {
         const MeteorRecord removed = window.sessionTable().row(1);
         sheet.setCurrentGridRow(2);
+        sheet.MSFlexGrid1_Click();
         ProcessEvents();
         const auto t0 = Clock::now();
         sheet.Command1_Click();

@@ -10,6 +10,12 @@ public:
     virtual void EraseDrawings() = 0;
     // Draws every meteor's mark, the row `highlight` green and the others red.
     virtual void DrawSessionMarks(int highlight) = 0;
+    // The same picture as EraseDrawings() followed by DrawSessionMarks(-1);
+    // a chart picture that knows what it holds may get there with less work.
+    virtual void RedrawAllRed() {
+        EraseDrawings();
+        DrawSessionMarks(-1);
+    }
 };
 
 }  // namespace orvenda

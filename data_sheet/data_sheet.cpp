@@ -184,8 +184,7 @@ void DataSheet::Command1_Click() {
         model_.removeMeteor(selected);
     }
     Command1->setEnabled(false);
-    marks_.EraseDrawings();
-    marks_.DrawSessionMarks(-1);
+    marks_.RedrawAllRed();
 }
 
 void DataSheet::Command2_Click() {

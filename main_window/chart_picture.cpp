@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <algorithm>
 #include <cmath>
 
 #include "sky/calibration.h"
@@ -165,6 +166,28 @@ void MarkPainter::drawMarks(const std::vector<Mark>& marks, std::size_t first, s
     }
     painter_.drawLines(lines.data(), static_cast<int>(lines.size()));
     painter_.drawPoints(points.data(), static_cast<int>(points.size()));
+}
+
+void MarkPainter::erase(const QRect& area) {
+    const QPainter::CompositionMode mode = painter_.compositionMode();
+    painter_.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter_.fillRect(area, Qt::transparent);
+    painter_.setCompositionMode(mode);
+}
+
+QRect MarkPainter::Bounds(const Mark& mark) {
+    // The circle reaches 50 twips (3.4 pixels) around the beginning and an
+    // aliased line one pixel past its ends; six pixels cover both. Far-off
+    // positions are held to a range that still covers every picture.
+    constexpr double margin = 6;
+    constexpr double far = 1e7;
+    auto pixels = [far](float twips) { return qBound(-far, double{twips} / twipsPerPixel, far); };
+    const double left = std::min(pixels(mark.x1), pixels(mark.x2)) - margin;
+    const double right = std::max(pixels(mark.x1), pixels(mark.x2)) + margin;
+    const double top = std::min(pixels(mark.y1), pixels(mark.y2)) - margin;
+    const double bottom = std::max(pixels(mark.y1), pixels(mark.y2)) + margin;
+    return QRect(QPoint(static_cast<int>(std::floor(left)), static_cast<int>(std::floor(top))),
+                 QPoint(static_cast<int>(std::ceil(right)), static_cast<int>(std::ceil(bottom))));
 }
 
 void MarkPainter::drawMark(float x1, float y1, float x2, float y2, const QColor& colour) {

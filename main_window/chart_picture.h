@@ -68,6 +68,11 @@ public:
     // of them, in a fraction of the time.
     void drawMarks(const std::vector<Mark>& marks, std::size_t first, std::size_t last,
                    const QColor& colour);
+    // Erases what is drawn inside area (picture pixels).
+    void erase(const QRect& area);
+
+    // The picture pixels a mark can touch.
+    static QRect Bounds(const Mark& mark);
 
 private:
     void setColour(const QColor& colour);

@@ -72,9 +72,9 @@ QImage TitleImage() {
 // the locale's cost per call (ReadPlainNumber); others by the locale.
 class PositionReader {
 public:
-    explicit PositionReader(const QLocale& locale) : locale_(locale) {
-        const QString point = locale.decimalPoint();
-        const QString minus = locale.negativeSign();
+    explicit PositionReader(QLocale locale) : locale_(std::move(locale)) {
+        const QString point = locale_.decimalPoint();
+        const QString minus = locale_.negativeSign();
         decimalPoint_ = point.size() == 1 ? point.at(0) : QChar();
         minusSign_ = minus.size() == 1 ? minus.at(0) : QChar();
     }
@@ -91,7 +91,7 @@ public:
     }
 
 private:
-    const QLocale& locale_;
+    QLocale locale_;
     QChar decimalPoint_;
     QChar minusSign_;
 };
@@ -131,6 +131,11 @@ MainWindow::MainWindow(UserDialogs* dialogs, QWidget* parent)
     setFont(base);
 
     model_ = new SessionGridModel(table_, this);
+    connect(model_, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { MarksInserted(first, last); });
+    connect(
+        model_, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+        [this](const QModelIndex&, int first, int last) { MarksAboutToBeRemoved(first, last); });
     CreateControls();
     CreateMenus();
 
@@ -448,6 +453,7 @@ std::optional<QImage> MainWindow::ReadChartImage(int chart, const QString& conse
 
 void MainWindow::ShowChart(int chart, const QImage& image) {
     Picture1->setImage(image);
+    drawings_ = Drawings::blank;
     PlacePicture();
     SetupScrollBars();
     Text13->setText(QStringLiteral("Map %1").arg(chart));
@@ -503,6 +509,7 @@ void MainWindow::Picture1_MouseDown(int button, float x, float y) {
             MarkPainter painter(*Picture1);
             painter.drawMark(path.beginX, path.beginY, path.endX, path.endY, markRed);
         }
+        drawings_ = Drawings::other;
         Command2->setEnabled(true);
         Command1->setEnabled(true);
         MenuEditAccept->setEnabled(true);
@@ -612,38 +619,126 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 
 void MainWindow::EraseDrawings() {
     Picture1->eraseDrawings();
+    drawings_ = Drawings::blank;
+    greenRow_ = -1;
+}
+
+void MainWindow::MarksInserted(int first, int last) {
+    const PositionReader reader{QLocale()};
+    std::vector<std::optional<MarkPainter::Mark>> added;
+    added.reserve(static_cast<std::size_t>(last - first + 1));
+    for (int i = first; i <= last; ++i) {
+        const MeteorRecord& row = table_.row(i);
+        MarkPainter::Mark mark{};
+        if (reader.read(row.x1, mark.x1) && reader.read(row.y1, mark.y1) &&
+            reader.read(row.x2, mark.x2) && reader.read(row.y2, mark.y2)) {
+            added.push_back(mark);
+        } else {
+            added.push_back(std::nullopt);
+        }
+    }
+    marks_.insert(marks_.begin() + first, added.begin(), added.end());
+    if (drawings_ == Drawings::exact) {
+        drawings_ = Drawings::covered;  // the new rows' marks are not all drawn
+    } else if (drawings_ == Drawings::damaged) {
+        drawings_ = Drawings::other;
+    }
+}
+
+void MainWindow::MarksAboutToBeRemoved(int first, int last) {
+    const auto begin = marks_.begin() + first;
+    const auto end = marks_.begin() + last + 1;
+    // A few rows out of exact drawings: only where their marks and the green
+    // one were does the picture change.
+    constexpr int fewRows = 16;
+    if ((drawings_ == Drawings::exact || drawings_ == Drawings::damaged) &&
+        last - first < fewRows) {
+        if (drawings_ == Drawings::exact) {
+            damage_ = greenRow_ >= 0 && marks_[static_cast<std::size_t>(greenRow_)]
+                          ? MarkPainter::Bounds(*marks_[static_cast<std::size_t>(greenRow_)])
+                          : QRect();
+        }
+        for (auto it = begin; it != end; ++it) {
+            if (*it) {
+                damage_ |= MarkPainter::Bounds(**it);
+            }
+        }
+        drawings_ = Drawings::damaged;
+        greenRow_ = -1;
+    } else if (drawings_ != Drawings::blank) {
+        drawings_ = Drawings::other;  // marks of rows that are gone may be drawn
+    }
+    marks_.erase(begin, end);
 }
 
 void MainWindow::DrawSessionMarks(int highlight) {
-    const QLocale locale;
-    const PositionReader reader(locale);
     // Rows whose positions cannot be read are left out; `highlightAt` is the
     // highlighted row's place among the marks, if it has one.
     std::vector<MarkPainter::Mark> marks;
-    marks.reserve(static_cast<std::size_t>(table_.rowCount()));
+    marks.reserve(marks_.size());
     std::size_t highlightAt = std::numeric_limits<std::size_t>::max();
-    const int n = table_.rowCount();
-    for (int i = 0; i < n; ++i) {
-        const MeteorRecord& row = table_.row(i);
-        MarkPainter::Mark mark{};
-        if (!reader.read(row.x1, mark.x1) || !reader.read(row.y1, mark.y1) ||
-            !reader.read(row.x2, mark.x2) || !reader.read(row.y2, mark.y2)) {
+    for (std::size_t i = 0; i < marks_.size(); ++i) {
+        if (!marks_[i]) {
             continue;
         }
-        if (i == highlight) {
+        if (static_cast<int>(i) == highlight) {
             highlightAt = marks.size();
         }
-        marks.push_back(mark);
+        marks.push_back(*marks_[i]);
     }
     // The highlighted mark is drawn in its place: later marks go over it.
-    MarkPainter painter(*Picture1);
-    if (highlightAt < marks.size()) {
-        painter.drawMarks(marks, 0, highlightAt, markRed);
-        painter.drawMarks(marks, highlightAt, highlightAt + 1, markGreen);
-        painter.drawMarks(marks, highlightAt + 1, marks.size(), markRed);
-    } else {
-        painter.drawMarks(marks, 0, marks.size(), markRed);
+    {
+        MarkPainter painter(*Picture1);
+        if (highlightAt < marks.size()) {
+            painter.drawMarks(marks, 0, highlightAt, markRed);
+            painter.drawMarks(marks, highlightAt, highlightAt + 1, markGreen);
+            painter.drawMarks(marks, highlightAt + 1, marks.size(), markRed);
+        } else {
+            painter.drawMarks(marks, 0, marks.size(), markRed);
+        }
     }
+    // Drawing every mark over drawings that hold nothing but pixels of those
+    // marks gives exactly the marks: each pixel takes the last mark over it.
+    if (drawings_ == Drawings::blank || drawings_ == Drawings::exact ||
+        drawings_ == Drawings::covered) {
+        drawings_ = Drawings::exact;
+        greenRow_ = highlightAt < marks.size() ? highlight : -1;
+    }
+}
+
+void MainWindow::RedrawAllRed() {
+    if (drawings_ == Drawings::exact) {
+        // Only the green mark, if any, changes colour.
+        damage_ = greenRow_ >= 0 ? MarkPainter::Bounds(*marks_[static_cast<std::size_t>(greenRow_)])
+                                 : QRect();
+        drawings_ = Drawings::damaged;
+    }
+    if (drawings_ == Drawings::damaged) {
+        RepairDrawings();
+        return;
+    }
+    EraseDrawings();
+    DrawSessionMarks(-1);
+}
+
+void MainWindow::RepairDrawings() {
+    const QRect area = damage_ & Picture1->drawings().rect();
+    if (!area.isEmpty()) {
+        std::vector<MarkPainter::Mark> meeting;
+        for (const std::optional<MarkPainter::Mark>& mark : marks_) {
+            if (mark && MarkPainter::Bounds(*mark).intersects(area)) {
+                meeting.push_back(*mark);
+            }
+        }
+        MarkPainter painter(*Picture1);
+        painter.erase(area);
+        // All one colour, so their order changes no pixel; drawn whole, they
+        // only repeat their pixels outside the area.
+        painter.drawMarks(meeting, 0, meeting.size(), markRed);
+    }
+    drawings_ = Drawings::exact;
+    greenRow_ = -1;
+    damage_ = QRect();
 }
 
 // --- Data sheet ----------------------------------------------------------------
@@ -789,6 +884,7 @@ void MainWindow::MenuClose_Click() {
     }
     DiscardSession();
     Picture1->setImage(Picture2->pixmap().toImage());
+    drawings_ = Drawings::blank;
     PlacePicture();
     for (QLineEdit* field : {Text13, Text5, Text6, Text7, Text11, Text12, Text8, Text9}) {
         field->clear();

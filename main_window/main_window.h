@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "data_sheet/chart_marks.h"
 #include "data_sheet/data_sheet.h"
@@ -83,6 +84,7 @@ public:
     // ChartMarks
     void EraseDrawings() override;
     void DrawSessionMarks(int highlight) override;
+    void RedrawAllRed() override;
 
     // The desktop session is ending: returns false to ask for the logout to
     // be cancelled (the user cancelled, or the save failed).
@@ -167,6 +169,11 @@ private:
     bool ConfirmDiscardOnClose();
     void ConfirmMapChange();
     void EndProgram();
+    void MarksInserted(int first, int last);
+    void MarksAboutToBeRemoved(int first, int last);
+    // Erases the damaged part of the drawings and redraws in red the marks
+    // that meet it.
+    void RepairDrawings();
 
     std::unique_ptr<UserDialogs> ownDialogs_;
     UserDialogs& dialogs_;
@@ -181,6 +188,22 @@ private:
     QString openFolder_;
     QString exportFolder_;
     int checkedMap_ = 0;
+
+    // Every row's mark as numbers (nothing for a row whose positions cannot
+    // be read), kept in step with the rows through the grid model.
+    std::vector<std::optional<MarkPainter::Mark>> marks_;
+    // What the chart picture's drawings hold, so that a Delete redraws only
+    // the part of the picture it changes.
+    enum class Drawings {
+        blank,    // nothing
+        exact,    // every row's mark in order, row greenRow_ green
+        covered,  // nothing but pixels of the rows' marks, in any colour
+        damaged,  // exact with every row in red, except inside damage_
+        other,    // anything else
+    };
+    Drawings drawings_ = Drawings::blank;
+    int greenRow_ = -1;
+    QRect damage_;
     bool quitting_ = false;
     bool inLayout_ = false;
 };

@@ -1,0 +1,125 @@
+// After a Delete in the data sheet the chart shows every remaining meteor in
+// red, exactly as if all drawings had been erased and every mark drawn again,
+// however the program gets there.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "tests/main_window/main_window_fixture.h"
+
+namespace orvenda::testing {
+namespace {
+
+class MarksRedrawTest : public MainWindowTest {
+protected:
+    // Meteors all over chart 5 (the large one), many of them crossing: long
+    // and short paths, positions on whole pixels and between them, a few off
+    // the picture.
+    void OpenDenseSession(int count) {
+        std::mt19937 random(20261213);
+        std::uniform_int_distribution<int> x(-300, 1240 * 15 + 300);
+        std::uniform_int_distribution<int> y(-300, 1045 * 15 + 300);
+        std::uniform_int_distribution<int> length(0, 3000);
+        std::uniform_int_distribution<int> coin(0, 3);
+        std::vector<MeteorRecord> rows;
+        for (int i = 0; i < count; ++i) {
+            int x1 = x(random);
+            int y1 = y(random);
+            if (coin(random) != 0) {  // most picked positions are whole pixels
+                x1 -= x1 % 15;
+                y1 -= y1 % 15;
+            }
+            MeteorRecord row;
+            row.x1 = IntegerText(x1);
+            row.y1 = IntegerText(y1);
+            row.x2 = IntegerText(x1 + length(random) - 1500);
+            row.y2 = IntegerText(y1 + length(random) - 1500);
+            row.number = IntegerText(i + 1);
+            rows.push_back(row);
+        }
+        MainWindow& w = *window;
+        ASSERT_TRUE(w.gridModel().appendMeteors(rows));
+        ASSERT_TRUE(w.MenuMapClick(5));
+        w.DrawSessionMarks(-1);
+    }
+
+    // The drawings now, and the drawings after erasing everything and drawing
+    // every mark again in red.
+    void ExpectSameAsAFullRedraw() {
+        MainWindow& w = *window;
+        const QImage now = w.Picture1->drawings().copy();
+        w.EraseDrawings();
+        w.DrawSessionMarks(-1);
+        EXPECT_TRUE(now == w.Picture1->drawings()) << "the drawings differ from a full redraw";
+    }
+
+    void ClickRow(int gridRow) {
+        window->dataSheet().setCurrentGridRow(gridRow);
+        window->dataSheet().MSFlexGrid1_Click();
+    }
+};
+
+TEST_F(MarksRedrawTest, DeleteAfterAClickLeavesExactlyTheRemainingMarksInRed) {
+    ASSERT_NO_FATAL_FAILURE(OpenDenseSession(400));
+    MainWindow& w = *window;
+    DataSheet& sheet = w.dataSheet();
+    for (const int gridRow : {1, 400, 200, 37, 2, 150, 150, 396}) {
+        SCOPED_TRACE(gridRow);
+        ClickRow(gridRow);
+        sheet.Command1_Click();
+        ExpectSameAsAFullRedraw();
+    }
+    EXPECT_EQ(w.sessionTable().rowCount(), 392);
+}
+
+TEST_F(MarksRedrawTest, DeletesInARowAndAGreenMarkElsewhereAreRepairedToo) {
+    ASSERT_NO_FATAL_FAILURE(OpenDenseSession(300));
+    MainWindow& w = *window;
+    DataSheet& sheet = w.dataSheet();
+    // Meteor 10 is highlighted, then the keyboard moves to meteor 250 and
+    // Delete removes that one: the green mark must turn red as well.
+    ClickRow(10);
+    sheet.setCurrentGridRow(250);
+    sheet.Command1_Click();
+    ExpectSameAsAFullRedraw();
+    // Two Deletes without a redraw in between, then the title row.
+    ClickRow(5);
+    sheet.Command1_Click();
+    sheet.setCurrentGridRow(5);
+    sheet.Command1_Click();
+    ClickRow(0);
+    sheet.Command1_Click();
+    ExpectSameAsAFullRedraw();
+    EXPECT_EQ(w.sessionTable().rowCount(), 297);
+}
+
+TEST_F(MarksRedrawTest, DeleteErasesAPickedPathThatWasNotAccepted) {
+    ASSERT_NO_FATAL_FAILURE(OpenDenseSession(50));
+    MainWindow& w = *window;
+    ClickRow(3);
+    PickPath(30000, 30000, 31500, 30000);  // off every meteor, on the picture
+    w.dataSheet().Command1_Click();
+    ExpectSameAsAFullRedraw();
+    EXPECT_FALSE(DrawnNear(2000, 2000, 3, red));
+}
+
+TEST_F(MarksRedrawTest, DeleteAfterAcceptAndOpenRedrawsTheNewMarksToo) {
+    ASSERT_NO_FATAL_FAILURE(OpenDenseSession(60));
+    MainWindow& w = *window;
+    ClickRow(7);
+    AcceptMeteor(1500, 1500, 9000, 6000);
+    ClickRow(61);
+    w.dataSheet().Command1_Click();
+    ExpectSameAsAFullRedraw();
+    ClickRow(2);
+    w.dataSheet().Command2_Click();  // Close: all red over the same marks
+    w.MenuEditData_Click();
+    w.dataSheet().setCurrentGridRow(4);
+    w.dataSheet().Command1_Click();
+    ExpectSameAsAFullRedraw();
+}
+
+}  // namespace
+}  // namespace orvenda::testing
