@@ -111,12 +111,10 @@ bool RawRead(const QString& path, QByteArray& buffer) {
     return total == buffer.size();
 }
 
-bool RawWrite(const QString& path, const char* data, qint64 size) {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return false;
-    }
+namespace {
+
+// Writes size bytes at data to fd; returns how many were written.
+qint64 WriteAll(int fd, const char* data, qint64 size) {
     qint64 total = 0;
     while (total < size) {
         const ssize_t n = ::write(fd, data + total, static_cast<size_t>(size - total));
@@ -128,6 +126,18 @@ bool RawWrite(const QString& path, const char* data, qint64 size) {
         }
         total += n;
     }
+    return total;
+}
+
+}  // namespace
+
+bool RawWrite(const QString& path, const char* data, qint64 size) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    const qint64 total = WriteAll(fd, data, size);
     return ::close(fd) == 0 && total == size;
 }
 
@@ -138,17 +148,7 @@ bool RawWriteDurable(const QString& path, const char* data, qint64 size) {
     if (fd < 0) {
         return false;
     }
-    qint64 total = 0;
-    while (total < size) {
-        const ssize_t n = ::write(fd, data + total, static_cast<size_t>(size - total));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        total += n;
-    }
+    const qint64 total = WriteAll(fd, data, size);
     const bool synced = ::fdatasync(fd) == 0;
     return ::close(fd) == 0 && synced && total == size &&
            ::rename(temporary.constData(), name.constData()) == 0;

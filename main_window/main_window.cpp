@@ -556,14 +556,7 @@ void MainWindow::Command1_Click() {
     pickEnabled = 1;
 
     MeteorRecord record;
-    record.x1 = PositionText(path.beginX);
-    record.y1 = PositionText(path.beginY);
-    record.x2 = PositionText(path.endX);
-    record.y2 = PositionText(path.endY);
-    record.rightasc1 = CoordinateText(path.beginRA);
-    record.decl1 = CoordinateText(path.beginDec);
-    record.rightasc2 = CoordinateText(path.endRA);
-    record.decl2 = CoordinateText(path.endDec);
+    SetPathFields(record, path);
     record.mag = Text6->text();
     record.observ = Text9->text();
     record.header = Text12->text();

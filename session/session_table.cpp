@@ -163,6 +163,17 @@ QLocale NumberConversionLocale(const QLocale& locale, QLocale::NumberOptions opt
     return cache.back().result;
 }
 
+void SetPathFields(MeteorRecord& record, const PathCoordinates& path, const QLocale& locale) {
+    record.x1 = PositionText(path.beginX, locale);
+    record.y1 = PositionText(path.beginY, locale);
+    record.x2 = PositionText(path.endX, locale);
+    record.y2 = PositionText(path.endY, locale);
+    record.rightasc1 = CoordinateText(path.beginRA, locale);
+    record.decl1 = CoordinateText(path.beginDec, locale);
+    record.rightasc2 = CoordinateText(path.endRA, locale);
+    record.decl2 = CoordinateText(path.endDec, locale);
+}
+
 QString rowText(const MeteorRecord& record) {
     QStringList cells;
     cells.reserve(static_cast<qsizetype>(gridColumns.size()));

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "sky/path_coordinates.h"
+
 namespace orvenda {
 
 // The sixteen columns, in the order in which a row is appended.
@@ -77,6 +79,11 @@ inline constexpr std::array<Column, 9> gridColumns{
     Column::number, Column::rightasc1, Column::decl1, Column::rightasc2, Column::decl2,
     Column::vel,    Column::mag,       Column::place, Column::observ,
 };
+
+// A row's first eight columns from a picked path: the four positions and the
+// four coordinates as text (a coordinate never computed as empty text).
+void SetPathFields(MeteorRecord& record, const PathCoordinates& path,
+                   const QLocale& locale = QLocale());
 
 // The data sheet row text: the nine cells joined by single tabs.
 QString rowText(const MeteorRecord& record);

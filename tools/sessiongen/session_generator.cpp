@@ -71,14 +71,7 @@ private:
         PathCoordinates path = pickPath();
 
         MeteorRecord record;
-        record.x1 = PositionText(path.beginX);
-        record.y1 = PositionText(path.beginY);
-        record.x2 = PositionText(path.endX);
-        record.y2 = PositionText(path.endY);
-        record.rightasc1 = CoordinateText(path.beginRA);
-        record.decl1 = CoordinateText(path.beginDec);
-        record.rightasc2 = CoordinateText(path.endRA);
-        record.decl2 = CoordinateText(path.endDec);
+        SetPathFields(record, path);
         const int halfMagnitudes = uniform(-6, 12);  // -3 to 6 in halves
         record.mag = halfMagnitudes % 2 == 0 ? QString::number(halfMagnitudes / 2)
                                              : QString::number(halfMagnitudes / 2.0, 'f', 1);
