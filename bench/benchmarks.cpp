@@ -90,6 +90,17 @@ void BM_ConvertPoint_EmptyLoop(benchmark::State& state) {
 
 // --- 2. Pointer movement ------------------------------------------------------------
 
+// The shown window with the maximum session loaded; skips the benchmark
+// (and returns null) when it could not be made.
+ShownWindow* LoadedWindowOrSkip(benchmark::State& state) {
+    QString error;
+    ShownWindow* shown = LoadedWindow(&error);
+    if (shown == nullptr) {
+        state.SkipWithError(error.toStdString().c_str());
+    }
+    return shown;
+}
+
 // A shown window with the session's chart and nothing picked.
 std::unique_ptr<ShownWindow> PointerWindow(benchmark::State& state) {
     auto shown = MakeShownWindow();
@@ -209,10 +220,8 @@ void BM_RawRead_Session(benchmark::State& state) {
 // --- 4. Save, 5. exports ------------------------------------------------------------------
 
 void BM_Save(benchmark::State& state) {
-    QString error;
-    ShownWindow* shown = LoadedWindow(&error);
+    ShownWindow* shown = LoadedWindowOrSkip(state);
     if (shown == nullptr) {
-        state.SkipWithError(error.toStdString().c_str());
         return;
     }
     const QString path = TheEnvironment().scratch(QStringLiteral("saved.orv"));
@@ -229,10 +238,8 @@ void BM_Save(benchmark::State& state) {
 
 // Export with separator code state.range(0) (1 comma, 2 tab, 3 space).
 void BM_Export(benchmark::State& state) {
-    QString error;
-    ShownWindow* shown = LoadedWindow(&error);
+    ShownWindow* shown = LoadedWindowOrSkip(state);
     if (shown == nullptr) {
-        state.SkipWithError(error.toStdString().c_str());
         return;
     }
     const auto code = static_cast<SeparatorCode>(state.range(0));
@@ -300,10 +307,8 @@ void BM_Part_ChartCommand(benchmark::State& state) {
 
 // EncodeSession of the loaded table: the texts converted to records.
 void BM_Part_EncodeSession(benchmark::State& state) {
-    QString error;
-    ShownWindow* shown = LoadedWindow(&error);
+    ShownWindow* shown = LoadedWindowOrSkip(state);
     if (shown == nullptr) {
-        state.SkipWithError(error.toStdString().c_str());
         return;
     }
     for (auto _ : state) {
@@ -344,10 +349,8 @@ void BM_RawWriteSync_Session(benchmark::State& state) {
 
 // ExportLines of the loaded table in the comma layout: the text built in memory.
 void BM_Part_ExportLines(benchmark::State& state) {
-    QString error;
-    ShownWindow* shown = LoadedWindow(&error);
+    ShownWindow* shown = LoadedWindowOrSkip(state);
     if (shown == nullptr) {
-        state.SkipWithError(error.toStdString().c_str());
         return;
     }
     const auto code = static_cast<SeparatorCode>(state.range(0));
@@ -362,10 +365,8 @@ void BM_Part_ExportLines(benchmark::State& state) {
 // DrawSessionMarks(-1) of every meteor on the chart's overlay, erased first
 // (the erase is not timed).
 void BM_DrawSessionMarks(benchmark::State& state) {
-    QString error;
-    ShownWindow* shown = LoadedWindow(&error);
+    ShownWindow* shown = LoadedWindowOrSkip(state);
     if (shown == nullptr) {
-        state.SkipWithError(error.toStdString().c_str());
         return;
     }
     MainWindow& window = *shown->window;
@@ -386,10 +387,8 @@ void BM_DrawSessionMarks(benchmark::State& state) {
 // beforehand, then Command1_Click and the events it leaves. The appended row
 // is removed again between iterations. handler_ms: Command1_Click alone.
 void BM_Accept(benchmark::State& state) {
-    QString error;
-    ShownWindow* shown = LoadedWindow(&error);
+    ShownWindow* shown = LoadedWindowOrSkip(state);
     if (shown == nullptr) {
-        state.SkipWithError(error.toStdString().c_str());
         return;
     }
     MainWindow& window = *shown->window;
@@ -439,10 +438,8 @@ void BM_Accept(benchmark::State& state) {
 // Command1_Click and the events it leaves. The row is put back (at the end)
 // between iterations. handler_ms: Command1_Click alone.
 void BM_Delete(benchmark::State& state) {
-    QString error;
-    ShownWindow* shown = LoadedWindow(&error);
+    ShownWindow* shown = LoadedWindowOrSkip(state);
     if (shown == nullptr) {
-        state.SkipWithError(error.toStdString().c_str());
         return;
     }
     MainWindow& window = *shown->window;
@@ -474,10 +471,8 @@ void BM_Delete(benchmark::State& state) {
 // redrawn, the clicked one green, and the events it leaves.
 // handler_ms: MSFlexGrid1_Click alone.
 void BM_GridClick(benchmark::State& state) {
-    QString error;
-    ShownWindow* shown = LoadedWindow(&error);
+    ShownWindow* shown = LoadedWindowOrSkip(state);
     if (shown == nullptr) {
-        state.SkipWithError(error.toStdString().c_str());
         return;
     }
     DataSheet& sheet = shown->window->dataSheet();
