@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <vector>
 
@@ -23,6 +24,14 @@
 namespace orvenda::bench {
 
 namespace {
+
+// The window's controls by their object names.
+QLineEdit* Field(MainWindow& window, const char* name) {
+    return window.findChild<QLineEdit*>(QString::fromLatin1(name));
+}
+ChartPicture* Picture(MainWindow& window) {
+    return window.findChild<ChartPicture*>(QStringLiteral("Picture1"));
+}
 
 struct GridPosition {
     const ChartCalibration* calibration;
@@ -128,7 +137,7 @@ void BM_PointerMove(benchmark::State& state) {
             i = 0;
         }
     }
-    if (window.Text1->text().isEmpty() || window.Text2->text().isEmpty()) {
+    if (Field(window, "Text1")->text().isEmpty() || Field(window, "Text2")->text().isEmpty()) {
         state.SkipWithError("the readouts stayed empty");
     }
 }
@@ -146,9 +155,9 @@ void BM_PointerMove_MouseEvent(benchmark::State& state) {
     for (auto _ : state) {
         const QPointF local(grid[i].x / twipsPerPixel + ChartPicture::borderPixels,
                             grid[i].y / twipsPerPixel + ChartPicture::borderPixels);
-        QMouseEvent event(QEvent::MouseMove, local, window.Picture1->mapToGlobal(local),
+        QMouseEvent event(QEvent::MouseMove, local, Picture(window)->mapToGlobal(local),
                           Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window.Picture1, &event);
+        QCoreApplication::sendEvent(Picture(window), &event);
         if (++i == grid.size()) {
             i = 0;
         }
@@ -371,9 +380,9 @@ void BM_DrawSessionMarks(benchmark::State& state) {
     }
     MainWindow& window = *shown->window;
     for (auto _ : state) {
-        window.EraseDrawings();
+        window.chartMarks().EraseDrawings();
         const auto t0 = Clock::now();
-        window.DrawSessionMarks(-1);
+        window.chartMarks().DrawSessionMarks(-1);
         const auto t1 = Clock::now();
         state.SetIterationTime(SecondsBetween(t0, t1));
     }
@@ -393,18 +402,18 @@ void BM_Accept(benchmark::State& state) {
     }
     MainWindow& window = *shown->window;
     window.gridModel().removeMeteor(window.sessionTable().rowCount() - 1);
-    window.Text7->setText(QStringLiteral("23:41:07"));
-    window.Text8->setText(QStringLiteral("DE-HVL-03"));
-    window.Text9->setText(QStringLiteral("KOSMA"));
-    window.Text11->setText(QStringLiteral("2026-08-12"));
-    window.Text12->setText(QStringLiteral("Perseids 2026, LM 6.2"));
+    Field(window, "Text7")->setText(QStringLiteral("23:41:07"));
+    Field(window, "Text8")->setText(QStringLiteral("DE-HVL-03"));
+    Field(window, "Text9")->setText(QStringLiteral("KOSMA"));
+    Field(window, "Text11")->setText(QStringLiteral("2026-08-12"));
+    Field(window, "Text12")->setText(QStringLiteral("Perseids 2026, LM 6.2"));
     double handlerSeconds = 0;
     for (auto _ : state) {
         window.Picture1_MouseDown(ChartPicture::leftButton, 6000, 4500);
         window.Picture1_MouseDown(ChartPicture::rightButton, 7500, 5100);
-        window.Text5->setText(QStringLiteral("3"));
-        window.Text6->setText(QStringLiteral("1.5"));
-        window.Text16->setText(QStringLiteral("77"));
+        Field(window, "Text5")->setText(QStringLiteral("3"));
+        Field(window, "Text6")->setText(QStringLiteral("1.5"));
+        Field(window, "Text16")->setText(QStringLiteral("77"));
         ProcessEvents();
         const int before = window.sessionTable().rowCount();
         const auto t0 = Clock::now();
@@ -423,13 +432,14 @@ void BM_Accept(benchmark::State& state) {
     state.counters["handler_ms"] = 1000 * handlerSeconds / static_cast<double>(state.iterations());
     state.counters["rows_before"] = SessionTable::maxRows - 1;
     // Back to the full session for the benchmarks after this one.
-    window.EraseDrawings();
-    window.DrawSessionMarks(-1);
-    window.sessionSaved = 1;
+    window.chartMarks().EraseDrawings();
+    window.chartMarks().DrawSessionMarks(-1);
     if (window.sessionTable().rowCount() == SessionTable::maxRows - 1) {
         MeteorRecord copy = window.sessionTable().row(0);
         window.gridModel().appendMeteor(copy);
     }
+    // Saved again, so that no later command asks.
+    window.SaveSession(TheEnvironment().scratch(QStringLiteral("after-accept.orv")));
     ProcessEvents();
 }
 

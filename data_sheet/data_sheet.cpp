@@ -11,25 +11,11 @@
 #include <algorithm>
 
 #include "data_sheet/data_sheet_layout.h"
+#include "data_sheet/twips.h"
 
 namespace orvenda {
 
 namespace {
-
-constexpr float twipsPerPixel = 15.0f;
-
-int ToPixels(float twips) {
-    return qRound(twips / twipsPerPixel);
-}
-
-// Sizes from the layout can go below zero in a very small window.
-int ToPixelSize(float twips) {
-    return std::max(0, ToPixels(twips));
-}
-
-QRect TwipsRect(float left, float top, float width, float height) {
-    return QRect(ToPixels(left), ToPixels(top), ToPixelSize(width), ToPixelSize(height));
-}
 
 // Client area as designed, in twips.
 constexpr float designClientWidth = 7785;
@@ -60,16 +46,16 @@ DataSheet::DataSheet(SessionGridModel& model, ChartMarks& marks, QWidget* parent
     titles->setSortIndicatorShown(false);
     titles->setSectionsMovable(false);
     titles->setHighlightSections(false);
-    MSFlexGrid1->setGeometry(TwipsRect(120, 120, 7575, 5055));
+    MSFlexGrid1->setGeometry(PixelRect(120, 120, 7575, 5055));
 
     Command1 = new QPushButton(QStringLiteral("Delete"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(TwipsRect(4080, 5280, 1815, 375));
+    Command1->setGeometry(PixelRect(4080, 5280, 1815, 375));
     Command1->setEnabled(false);
 
     Command2 = new QPushButton(QStringLiteral("Close"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(TwipsRect(6000, 5280, 1695, 375));
+    Command2->setGeometry(PixelRect(6000, 5280, 1695, 375));
     Command2->setDefault(true);
 
     setTabOrder(MSFlexGrid1, Command1);
@@ -85,22 +71,22 @@ DataSheet::DataSheet(SessionGridModel& model, ChartMarks& marks, QWidget* parent
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
 
-    resize(ToPixels(designClientWidth), ToPixels(designClientHeight));
+    resize(PixelsFromTwips(designClientWidth), PixelsFromTwips(designClientHeight));
     Form_Load();
 }
 
 void DataSheet::Form_Load() {
-    ApplyLayout(twipsPerPixel * static_cast<float>(width()) + dataSheetFrameWidth,
-                twipsPerPixel * static_cast<float>(height()) + dataSheetFrameHeight);
+    ApplyLayout(TwipsFromPixels(width()) + dataSheetFrameWidth,
+                TwipsFromPixels(height()) + dataSheetFrameHeight);
 }
 
 void DataSheet::Form_Resize() {
     if (isMinimized()) {
         return;
     }
-    const float outerWidth = twipsPerPixel * static_cast<float>(width()) + dataSheetFrameWidth;
-    const float outerHeight = twipsPerPixel * static_cast<float>(height()) + dataSheetFrameHeight;
-    if (IsMinimizedSize(outerWidth, outerHeight)) {
+    const float outerWidth = TwipsFromPixels(width()) + dataSheetFrameWidth;
+    const float outerHeight = TwipsFromPixels(height()) + dataSheetFrameHeight;
+    if (IsMinimizedOuterSize(outerWidth, outerHeight)) {
         return;
     }
     ApplyLayout(outerWidth, outerHeight);
@@ -109,9 +95,9 @@ void DataSheet::Form_Resize() {
 void DataSheet::ApplyLayout(float outerWidth, float outerHeight) {
     const DataSheetLayout layout = LayOutDataSheet(outerWidth, outerHeight);
     MSFlexGrid1->setGeometry(
-        TwipsRect(layout.gridLeft, layout.gridTop, layout.gridWidth, layout.gridHeight));
-    Command1->move(ToPixels(layout.deleteLeft), ToPixels(layout.deleteTop));
-    Command2->move(ToPixels(layout.closeLeft), ToPixels(layout.closeTop));
+        PixelRect(layout.gridLeft, layout.gridTop, layout.gridWidth, layout.gridHeight));
+    Command1->move(PixelsFromTwips(layout.deleteLeft), PixelsFromTwips(layout.deleteTop));
+    Command2->move(PixelsFromTwips(layout.closeLeft), PixelsFromTwips(layout.closeTop));
 }
 
 void DataSheet::SetColumnTitles() {

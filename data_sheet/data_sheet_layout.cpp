@@ -21,8 +21,4 @@ DataSheetLayout LayOutDataSheet(float outerWidth, float outerHeight) {
     return layout;
 }
 
-bool IsMinimizedSize(float outerWidth, float outerHeight) {
-    return outerWidth == 2400.0f && outerHeight == 360.0f;
-}
-
 }  // namespace orvenda

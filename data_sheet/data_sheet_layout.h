@@ -18,9 +18,6 @@ inline constexpr float dataSheetButtonHeight = 375;
 // and the two buttons go. Sizes are not clamped.
 DataSheetLayout LayOutDataSheet(float outerWidth, float outerHeight);
 
-// The size a minimized window reports; a resize to it is not laid out.
-bool IsMinimizedSize(float outerWidth, float outerHeight);
-
 }  // namespace orvenda
 
 namespace orvenda {

@@ -44,18 +44,6 @@ const QString mapChangeQuestion = QStringLiteral(
 const QString sessionFilter = QStringLiteral("Orvenda Files (*.orv)");
 const QString textFilter = QStringLiteral("Text Files (*.txt)");
 
-int Pixels(float twips) {
-    return static_cast<int>(std::lround(twips / twipsPerPixel));
-}
-
-QRect PixelRect(float left, float top, float width, float height) {
-    return QRect(Pixels(left), Pixels(top), Pixels(width), Pixels(height));
-}
-
-QRect PixelRect(const TwipsRect& r) {
-    return PixelRect(r.left, r.top, r.width, r.height);
-}
-
 QImage TitleImage() {
     QImage image(QStringLiteral(":/orvenda/title.jpg"));
     if (image.isNull()) {
@@ -64,37 +52,6 @@ QImage TitleImage() {
     }
     return image;
 }
-
-// A position text of the table read back as a number; the texts were written
-// with the same locale.
-//
-// Plain texts, as PositionText and IntegerText write them, are read without
-// the locale's cost per call (ReadPlainNumber); others by the locale.
-class PositionReader {
-public:
-    explicit PositionReader(QLocale locale) : locale_(std::move(locale)) {
-        const QString point = locale_.decimalPoint();
-        const QString minus = locale_.negativeSign();
-        decimalPoint_ = point.size() == 1 ? point.at(0) : QChar();
-        minusSign_ = minus.size() == 1 ? minus.at(0) : QChar();
-    }
-
-    bool read(const QString& text, float& value) const {
-        const auto plain = ReadPlainNumber(text, decimalPoint_, minusSign_);
-        if (plain && std::fabs(*plain) <= std::numeric_limits<float>::max()) {
-            value = static_cast<float>(*plain);
-            return true;
-        }
-        bool ok = false;
-        value = locale_.toFloat(text, &ok);
-        return ok;
-    }
-
-private:
-    QLocale locale_;
-    QChar decimalPoint_;
-    QChar minusSign_;
-};
 
 }  // namespace
 
@@ -131,12 +88,8 @@ MainWindow::MainWindow(UserDialogs* dialogs, QWidget* parent)
     setFont(base);
 
     model_ = new SessionGridModel(table_, this);
-    connect(model_, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex&, int first, int last) { MarksInserted(first, last); });
-    connect(
-        model_, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-        [this](const QModelIndex&, int first, int last) { MarksAboutToBeRemoved(first, last); });
     CreateControls();
+    marks_ = new ChartMarksLayer(*chartPicture_, table_, *model_, this);
     CreateMenus();
 
     const int menuHeight = menuBar()->sizeHint().height();
@@ -144,7 +97,7 @@ MainWindow::MainWindow(UserDialogs* dialogs, QWidget* parent)
         static_cast<int>(std::ceil((minimumOuterWidth - frameExtraWidth) / twipsPerPixel)),
         static_cast<int>(std::ceil((minimumOuterHeight - frameExtraHeight) / twipsPerPixel)) +
             menuHeight);
-    resize(Pixels(designClientWidth), Pixels(designClientHeight) + menuHeight);
+    resize(PixelsFromTwips(designClientWidth), PixelsFromTwips(designClientHeight) + menuHeight);
 
     Form_Load();
 }
@@ -156,21 +109,21 @@ void MainWindow::CreateControls() {
     client->setObjectName(QStringLiteral("client"));
     setCentralWidget(client);
 
-    Frame1 = new QWidget(client);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
+    chartFrame_ = new QWidget(client);
+    chartFrame_->setObjectName(QStringLiteral("Frame1"));
 
-    Picture1 = new ChartPicture(Frame1);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
+    chartPicture_ = new ChartPicture(chartFrame_);
+    chartPicture_->setObjectName(QStringLiteral("Picture1"));
     titleImage_ = TitleImage();
-    Picture1->setImage(titleImage_);
-    connect(Picture1, &ChartPicture::pointerMoved, this, &MainWindow::Picture1_MouseMove);
-    connect(Picture1, &ChartPicture::buttonPressed, this, &MainWindow::Picture1_MouseDown);
+    chartPicture_->setImage(titleImage_);
+    connect(chartPicture_, &ChartPicture::pointerMoved, this, &MainWindow::Picture1_MouseMove);
+    connect(chartPicture_, &ChartPicture::buttonPressed, this, &MainWindow::Picture1_MouseDown);
 
-    HScroll1 = new QScrollBar(Qt::Horizontal, client);
-    HScroll1->setObjectName(QStringLiteral("HScroll1"));
-    VScroll2 = new QScrollBar(Qt::Vertical, client);
-    VScroll2->setObjectName(QStringLiteral("VScroll2"));
-    for (QScrollBar* bar : {HScroll1, VScroll2}) {
+    horizontalScrollBar_ = new QScrollBar(Qt::Horizontal, client);
+    horizontalScrollBar_->setObjectName(QStringLiteral("HScroll1"));
+    verticalScrollBar_ = new QScrollBar(Qt::Vertical, client);
+    verticalScrollBar_->setObjectName(QStringLiteral("VScroll2"));
+    for (QScrollBar* bar : {horizontalScrollBar_, verticalScrollBar_}) {
         bar->setFocusPolicy(Qt::StrongFocus);
         bar->setRange(0, 0);
         bar->setSingleStep(1);
@@ -178,13 +131,13 @@ void MainWindow::CreateControls() {
         bar->setEnabled(false);  // until the first layout pass
     }
     vScroll_ = hScroll_ = ScrollBarSettings{0, 1, 1};
-    connect(HScroll1, &QScrollBar::valueChanged, this, &MainWindow::HScroll1_Scroll);
-    connect(VScroll2, &QScrollBar::valueChanged, this, &MainWindow::VScroll2_Scroll);
+    connect(horizontalScrollBar_, &QScrollBar::valueChanged, this, &MainWindow::HScroll1_Scroll);
+    connect(verticalScrollBar_, &QScrollBar::valueChanged, this, &MainWindow::VScroll2_Scroll);
 
-    Picture2 = new QLabel(client);
-    Picture2->setObjectName(QStringLiteral("Picture2"));
-    Picture2->setGeometry(PixelRect(7920, 7800, 975, 495));
-    Picture2->hide();
+    titlePicture_ = new QLabel(client);
+    titlePicture_->setObjectName(QStringLiteral("Picture2"));
+    titlePicture_->setGeometry(PixelRect(7920, 7800, 975, 495));
+    titlePicture_->hide();
 
     std::array<QLineEdit*, 13> fields{};
     for (std::size_t i = 0; i < std::size(kColumn); ++i) {
@@ -192,46 +145,48 @@ void MainWindow::CreateControls() {
         auto* label = new QLabel(QString::fromLatin1(entry.caption), client);
         label->setObjectName(QString::fromLatin1(entry.label));
         const int labelNumber = QString::fromLatin1(entry.label).mid(5).toInt();
-        labels[static_cast<std::size_t>(labelNumber - 1)] = label;
+        labels_[static_cast<std::size_t>(labelNumber - 1)] = label;
         auto* field = new QLineEdit(client);
         field->setObjectName(QString::fromLatin1(entry.field));
         fields[i] = field;
     }
-    Text1 = fields[0];
-    Text2 = fields[1];
-    Text3 = fields[2];
-    Text4 = fields[3];
-    Text5 = fields[4];
-    Text6 = fields[5];
-    Text16 = fields[6];
-    Text7 = fields[7];
-    Text11 = fields[8];
-    Text12 = fields[9];
-    Text8 = fields[10];
-    Text9 = fields[11];
-    Text10 = fields[12];
-    Text10->setEnabled(false);
+    beginRaEdit_ = fields[0];
+    beginDecEdit_ = fields[1];
+    endRaEdit_ = fields[2];
+    endDecEdit_ = fields[3];
+    velocityEdit_ = fields[4];
+    magnitudeEdit_ = fields[5];
+    meteorNumberEdit_ = fields[6];
+    timeEdit_ = fields[7];
+    dateEdit_ = fields[8];
+    headerEdit_ = fields[9];
+    placeEdit_ = fields[10];
+    observerEdit_ = fields[11];
+    showerEdit_ = fields[12];
+    showerEdit_->setEnabled(false);
 
-    Text13 = new QLineEdit(client);
-    Text13->setObjectName(QStringLiteral("Text13"));
-    Text13->setEnabled(false);
-    QFont nameFont = Text13->font();
+    chartNameEdit_ = new QLineEdit(client);
+    chartNameEdit_->setObjectName(QStringLiteral("Text13"));
+    chartNameEdit_->setEnabled(false);
+    QFont nameFont = chartNameEdit_->font();
     nameFont.setPointSize(12);
     nameFont.setBold(true);
-    Text13->setFont(nameFont);
+    chartNameEdit_->setFont(nameFont);
 
-    Command2 = new QPushButton(QStringLiteral("Clear"), client);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command1 = new QPushButton(QStringLiteral("Accept"), client);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setDefault(true);
-    connect(Command1, &QPushButton::clicked, this, &MainWindow::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &MainWindow::Command2_Click);
+    clearButton_ = new QPushButton(QStringLiteral("Clear"), client);
+    clearButton_->setObjectName(QStringLiteral("Command2"));
+    acceptButton_ = new QPushButton(QStringLiteral("Accept"), client);
+    acceptButton_->setObjectName(QStringLiteral("Command1"));
+    acceptButton_->setDefault(true);
+    connect(acceptButton_, &QPushButton::clicked, this, &MainWindow::Command1_Click);
+    connect(clearButton_, &QPushButton::clicked, this, &MainWindow::Command2_Click);
 
     // Tab order; disabled and hidden controls are skipped by Qt itself.
-    const std::array<QWidget*, 17> order{Text1, Text2,    Text3,    Text4,    HScroll1, Text5,
-                                         Text6, Text16,   Text7,    Text11,   Text12,   Text8,
-                                         Text9, Command1, VScroll2, Command2, Picture1};
+    const std::array<QWidget*, 17> order{
+        beginRaEdit_,  beginDecEdit_,  endRaEdit_,        endDecEdit_,   horizontalScrollBar_,
+        velocityEdit_, magnitudeEdit_, meteorNumberEdit_, timeEdit_,     dateEdit_,
+        headerEdit_,   placeEdit_,     observerEdit_,     acceptButton_, verticalScrollBar_,
+        clearButton_,  chartPicture_};
     for (std::size_t i = 1; i < order.size(); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
@@ -246,32 +201,31 @@ void MainWindow::CreateMenus() {
     };
     QMenuBar* bar = menuBar();
 
-    MenuFile = named(bar->addMenu(QStringLiteral("&File")), "MenuFile");
-    MenuFileLoad = named(MenuFile->addAction(QStringLiteral("&Open")), "MenuFileLoad");
-    MenuClose = named(MenuFile->addAction(QStringLiteral("&Close")), "MenuClose");
-    MenuFileSave = named(MenuFile->addAction(QStringLiteral("&Save")), "MenuFileSave");
-    MenuFileExport = named(MenuFile->addMenu(QStringLiteral("E&xport")), "MenuFileExport");
-    MenuFileExportText = named(MenuFileExport->addAction(QStringLiteral("Comma separated text")),
-                               "MenuFileExportText");
-    MenuFileExportTText = named(MenuFileExport->addAction(QStringLiteral("Tab separated text")),
-                                "MenuFileExportTText");
-    MenuFileExportSText = named(MenuFileExport->addAction(QStringLiteral("Space separated text")),
-                                "MenuFileExportSText");
-    MenuFileExportDB =
-        named(MenuFileExport->addAction(QStringLiteral("DB File")), "MenuFileExportDB");
-    MenuFileExportDB->setEnabled(false);
-    MenuNull1 = named(MenuFile->addSeparator(), "MenuNull1");
-    MenuFileQuit = named(MenuFile->addAction(QStringLiteral("&Quit")), "MenuFileQuit");
+    fileMenu_ = named(bar->addMenu(QStringLiteral("&File")), "MenuFile");
+    openAction_ = named(fileMenu_->addAction(QStringLiteral("&Open")), "MenuFileLoad");
+    closeAction_ = named(fileMenu_->addAction(QStringLiteral("&Close")), "MenuClose");
+    saveAction_ = named(fileMenu_->addAction(QStringLiteral("&Save")), "MenuFileSave");
+    exportMenu_ = named(fileMenu_->addMenu(QStringLiteral("E&xport")), "MenuFileExport");
+    exportCommaAction_ =
+        named(exportMenu_->addAction(QStringLiteral("Comma separated text")), "MenuFileExportText");
+    exportTabAction_ =
+        named(exportMenu_->addAction(QStringLiteral("Tab separated text")), "MenuFileExportTText");
+    exportSpaceAction_ = named(exportMenu_->addAction(QStringLiteral("Space separated text")),
+                               "MenuFileExportSText");
+    exportDbAction_ = named(exportMenu_->addAction(QStringLiteral("DB File")), "MenuFileExportDB");
+    exportDbAction_->setEnabled(false);
+    named(fileMenu_->addSeparator(), "MenuNull1");
+    quitAction_ = named(fileMenu_->addAction(QStringLiteral("&Quit")), "MenuFileQuit");
 
-    MenuEdit = named(bar->addMenu(QStringLiteral("&Edit")), "MenuEdit");
-    MenuEditAccept = named(MenuEdit->addAction(QStringLiteral("&Accept")), "MenuEditAccept");
-    MenuEditClear = named(MenuEdit->addAction(QStringLiteral("&Clear")), "MenuEditClear");
-    sep = named(MenuEdit->addSeparator(), "sep");
-    MenuEditData = named(MenuEdit->addAction(QStringLiteral("&Data sheet")), "MenuEditData");
+    editMenu_ = named(bar->addMenu(QStringLiteral("&Edit")), "MenuEdit");
+    acceptAction_ = named(editMenu_->addAction(QStringLiteral("&Accept")), "MenuEditAccept");
+    clearAction_ = named(editMenu_->addAction(QStringLiteral("&Clear")), "MenuEditClear");
+    named(editMenu_->addSeparator(), "sep");
+    dataSheetAction_ = named(editMenu_->addAction(QStringLiteral("&Data sheet")), "MenuEditData");
 
-    MenuMap = named(bar->addMenu(QStringLiteral("&Map")), "MenuMap");
+    mapMenu_ = named(bar->addMenu(QStringLiteral("&Map")), "MenuMap");
     for (int n = 1; n <= 9; ++n) {
-        QAction* item = MenuMap->addAction(QStringLiteral("Map &%1").arg(n));
+        QAction* item = mapMenu_->addAction(QStringLiteral("Map &%1").arg(n));
         item->setObjectName(QStringLiteral("MenuMap%1").arg(n));
         item->setCheckable(true);
         connect(item, &QAction::triggered, this, [this, n] {
@@ -280,65 +234,66 @@ void MainWindow::CreateMenus() {
             // commands and Close decide the marks.
             SetMapChecks(checkedMap_);
         });
-        MenuMapItems[static_cast<std::size_t>(n - 1)] = item;
+        mapActions_[static_cast<std::size_t>(n - 1)] = item;
     }
 
-    connect(MenuFileLoad, &QAction::triggered, this, &MainWindow::MenuFileLoad_Click);
-    connect(MenuClose, &QAction::triggered, this, &MainWindow::MenuClose_Click);
-    connect(MenuFileSave, &QAction::triggered, this, &MainWindow::MenuFileSave_Click);
-    connect(MenuFileExportText, &QAction::triggered, this, &MainWindow::MenuFileExportText_Click);
-    connect(MenuFileExportTText, &QAction::triggered, this, &MainWindow::MenuFileExportTText_Click);
-    connect(MenuFileExportSText, &QAction::triggered, this, &MainWindow::MenuFileExportSText_Click);
-    connect(MenuFileQuit, &QAction::triggered, this, &MainWindow::MenuFileQuit_Click);
-    connect(MenuEditAccept, &QAction::triggered, this, &MainWindow::MenuEditAccept_Click);
-    connect(MenuEditClear, &QAction::triggered, this, &MainWindow::MenuEditClear_Click);
-    connect(MenuEditData, &QAction::triggered, this, &MainWindow::MenuEditData_Click);
+    connect(openAction_, &QAction::triggered, this, &MainWindow::MenuFileLoad_Click);
+    connect(closeAction_, &QAction::triggered, this, &MainWindow::MenuClose_Click);
+    connect(saveAction_, &QAction::triggered, this, &MainWindow::MenuFileSave_Click);
+    connect(exportCommaAction_, &QAction::triggered, this, &MainWindow::MenuFileExportText_Click);
+    connect(exportTabAction_, &QAction::triggered, this, &MainWindow::MenuFileExportTText_Click);
+    connect(exportSpaceAction_, &QAction::triggered, this, &MainWindow::MenuFileExportSText_Click);
+    connect(quitAction_, &QAction::triggered, this, &MainWindow::MenuFileQuit_Click);
+    connect(acceptAction_, &QAction::triggered, this, &MainWindow::MenuEditAccept_Click);
+    connect(clearAction_, &QAction::triggered, this, &MainWindow::MenuEditClear_Click);
+    connect(dataSheetAction_, &QAction::triggered, this, &MainWindow::MenuEditData_Click);
 }
 
 void MainWindow::Form_Load() {
-    Picture2->setPixmap(QPixmap::fromImage(Picture1->image()));
-    for (QLineEdit* field : {Text12, Text8, Text9, Text10, Text11, Text5, Text6, Text7, Text16}) {
+    titlePicture_->setPixmap(QPixmap::fromImage(chartPicture_->image()));
+    for (QLineEdit* field : {headerEdit_, placeEdit_, observerEdit_, showerEdit_, dateEdit_,
+                             velocityEdit_, magnitudeEdit_, timeEdit_, meteorNumberEdit_}) {
         field->clear();
     }
     SetEntryCommandsEnabled(false);
-    Text13->clear();
-    Text10->clear();
+    chartNameEdit_->clear();
+    showerEdit_->clear();
     SetMapChecks(0);
-    path.mapNumber = 0;
-    sessionSaved = 1;
-    pickEnabled = 1;
+    path_.mapNumber = 0;
+    sessionSaved_ = 1;
+    pickEnabled_ = 1;
     geometry_.oldFrameWidth = geometry_.frame1.width;
     geometry_.oldFrameHeight = geometry_.frame1.height;
 
-    dataSheet_ = new DataSheet(*model_, *this, this);
+    dataSheet_ = new DataSheet(*model_, *marks_, this);
     dataSheet_->SetColumnTitles();
 }
 
 // --- Geometry ----------------------------------------------------------------
 
 float MainWindow::outerWidth() const {
-    return static_cast<float>(width()) * twipsPerPixel + frameExtraWidth;
+    return TwipsFromPixels(width()) + frameExtraWidth;
 }
 
 float MainWindow::outerHeight() const {
     const int client = centralWidget() && centralWidget()->isVisible()
                            ? centralWidget()->height()
                            : height() - menuBar()->sizeHint().height();
-    return static_cast<float>(client) * twipsPerPixel + frameExtraHeight;
+    return TwipsFromPixels(client) + frameExtraHeight;
 }
 
 void MainWindow::setOuterSize(float outerWidthTwips, float outerHeightTwips) {
     const int menuHeight =
         menuBar()->isVisible() ? menuBar()->height() : menuBar()->sizeHint().height();
-    resize(Pixels(outerWidthTwips - frameExtraWidth),
-           Pixels(outerHeightTwips - frameExtraHeight) + menuHeight);
+    resize(PixelsFromTwips(outerWidthTwips - frameExtraWidth),
+           PixelsFromTwips(outerHeightTwips - frameExtraHeight) + menuHeight);
 }
 
 void MainWindow::ApplyGeometry() {
     const MainWindowGeometry& g = geometry_;
-    Frame1->setGeometry(PixelRect(g.frame1));
-    HScroll1->setGeometry(PixelRect(g.hscroll1));
-    VScroll2->setGeometry(PixelRect(g.vscroll2));
+    chartFrame_->setGeometry(PixelRect(g.frame1));
+    horizontalScrollBar_->setGeometry(PixelRect(g.hscroll1));
+    verticalScrollBar_->setGeometry(PixelRect(g.vscroll2));
     for (const ColumnEntry& entry : kColumn) {
         auto* label = findChild<QLabel*>(QString::fromLatin1(entry.label));
         auto* field = findChild<QLineEdit*>(QString::fromLatin1(entry.field));
@@ -346,20 +301,19 @@ void MainWindow::ApplyGeometry() {
         field->setGeometry(
             PixelRect(g.rightColumnLeft, entry.top + fieldBelowLabel, columnWidth, fieldHeight));
     }
-    Text13->setGeometry(PixelRect(120, g.bottomRowTop, 975, 375));
-    Command2->setGeometry(PixelRect(g.command2Left, g.bottomRowTop, 1455, 375));
-    Command1->setGeometry(PixelRect(g.command1Left, g.bottomRowTop, 1455, 375));
+    chartNameEdit_->setGeometry(PixelRect(120, g.bottomRowTop, 975, 375));
+    clearButton_->setGeometry(PixelRect(g.command2Left, g.bottomRowTop, 1455, 375));
+    acceptButton_->setGeometry(PixelRect(g.command1Left, g.bottomRowTop, 1455, 375));
     PlacePicture();
 }
 
 void MainWindow::PlacePicture() {
     geometry_.picture1.width =
-        static_cast<float>(Picture1->image().width() + 2 * ChartPicture::borderPixels) *
-        twipsPerPixel;
+        TwipsFromPixels(chartPicture_->image().width() + 2 * ChartPicture::borderPixels);
     geometry_.picture1.height =
-        static_cast<float>(Picture1->image().height() + 2 * ChartPicture::borderPixels) *
-        twipsPerPixel;
-    Picture1->move(Pixels(geometry_.picture1.left), Pixels(geometry_.picture1.top));
+        TwipsFromPixels(chartPicture_->image().height() + 2 * ChartPicture::borderPixels);
+    chartPicture_->move(PixelsFromTwips(geometry_.picture1.left),
+                        PixelsFromTwips(geometry_.picture1.top));
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -406,28 +360,28 @@ void MainWindow::SetupScrollBars() {
         bar->setMaximum(settings.maximum);  // lowers a larger value, which scrolls
     };
     SetupVerticalScrollBar(vScroll_, geometry_.frame1.height, geometry_.picture1.height);
-    apply(VScroll2, vScroll_);
+    apply(verticalScrollBar_, vScroll_);
     SetupHorizontalScrollBar(hScroll_, geometry_.frame1.width, geometry_.picture1.width);
-    apply(HScroll1, hScroll_);
+    apply(horizontalScrollBar_, hScroll_);
 }
 
 void MainWindow::HScroll1_Scroll() {
-    geometry_.picture1.left = -static_cast<float>(HScroll1->value());
+    geometry_.picture1.left = -static_cast<float>(horizontalScrollBar_->value());
     PlacePicture();
 }
 
 void MainWindow::VScroll2_Scroll() {
-    geometry_.picture1.top = -static_cast<float>(VScroll2->value());
+    geometry_.picture1.top = -static_cast<float>(verticalScrollBar_->value());
     PlacePicture();
 }
 
 // --- Charts ------------------------------------------------------------------
 
 bool MainWindow::MenuMapClick(int chart) {
-    if (path.mapNumber != chart && sessionSaved == 0) {
+    if (path_.mapNumber != chart && sessionSaved_ == 0) {
         ConfirmMapChange();
     }
-    if (sessionSaved != 1) {
+    if (sessionSaved_ != 1) {
         return true;
     }
     const std::optional<QImage> image = ReadChartImage(chart, QString());
@@ -451,92 +405,93 @@ std::optional<QImage> MainWindow::ReadChartImage(int chart, const QString& conse
     return image;
 }
 
-void MainWindow::ShowChart(int chart, const QImage& image) {
-    Picture1->setImage(image);
-    drawings_ = Drawings::blank;
+void MainWindow::ShowImage(const QImage& image) {
+    chartPicture_->setImage(image);
+    marks_->ImageReplaced();
     PlacePicture();
+}
+
+void MainWindow::ShowChart(int chart, const QImage& image) {
+    ShowImage(image);
     SetupScrollBars();
-    Text13->setText(QStringLiteral("Map %1").arg(chart));
+    chartNameEdit_->setText(QStringLiteral("Map %1").arg(chart));
     SetMapChecks(chart);
-    path.mapNumber = static_cast<std::int16_t>(chart);
-    MenuMap->setEnabled(false);
-    MenuFileLoad->setEnabled(false);
+    path_.mapNumber = static_cast<std::int16_t>(chart);
+    mapMenu_->setEnabled(false);
+    openAction_->setEnabled(false);
 }
 
 // --- Picking -------------------------------------------------------------------
 
 void MainWindow::ShowCoordinates(bool beginning) {
     if (beginning) {
-        Text1->setText(CoordinateText(path.beginRA));
-        Text2->setText(CoordinateText(path.beginDec));
+        beginRaEdit_->setText(CoordinateText(path_.beginRA));
+        beginDecEdit_->setText(CoordinateText(path_.beginDec));
     } else {
-        Text3->setText(CoordinateText(path.endRA));
-        Text4->setText(CoordinateText(path.endDec));
+        endRaEdit_->setText(CoordinateText(path_.endRA));
+        endDecEdit_->setText(CoordinateText(path_.endDec));
     }
 }
 
 void MainWindow::Picture1_MouseMove(float x, float y) {
-    if (beginFixed == 0 && endFixed == 0) {
-        path.beginX = x;
-        path.beginY = y;
-        ComputeCoordinates(path);
+    if (beginFixed_ == 0 && endFixed_ == 0) {
+        path_.beginX = x;
+        path_.beginY = y;
+        ComputeCoordinates(path_);
         ShowCoordinates(true);
-    } else if (beginFixed == 1 && endFixed == 0) {
-        path.endX = x;
-        path.endY = y;
-        ComputeCoordinates(path);
+    } else if (beginFixed_ == 1 && endFixed_ == 0) {
+        path_.endX = x;
+        path_.endY = y;
+        ComputeCoordinates(path_);
         ShowCoordinates(false);
     }
 }
 
 void MainWindow::Picture1_MouseDown(int button, float x, float y) {
-    if (pickEnabled == 1 && button == ChartPicture::leftButton) {
-        path.beginX = x;
-        path.beginY = y;
-        ComputeCoordinates(path);
+    if (pickEnabled_ == 1 && button == ChartPicture::leftButton) {
+        path_.beginX = x;
+        path_.beginY = y;
+        ComputeCoordinates(path_);
         ShowCoordinates(true);
-        beginFixed = 1;
+        beginFixed_ = 1;
     }
-    if (beginFixed == 1 && button == ChartPicture::rightButton && pickEnabled == 1) {
-        path.endX = x;
-        path.endY = y;
-        ComputeCoordinates(path);
+    if (beginFixed_ == 1 && button == ChartPicture::rightButton && pickEnabled_ == 1) {
+        path_.endX = x;
+        path_.endY = y;
+        ComputeCoordinates(path_);
         ShowCoordinates(false);
-        endFixed = 1;
+        endFixed_ = 1;
     }
-    if (beginFixed == 1 && endFixed == 1 && pickEnabled == 1) {
-        {
-            MarkPainter painter(*Picture1);
-            painter.drawMark(path.beginX, path.beginY, path.endX, path.endY, markRed);
-        }
-        drawings_ = Drawings::other;
-        Command2->setEnabled(true);
-        Command1->setEnabled(true);
-        MenuEditAccept->setEnabled(true);
-        MenuEditClear->setEnabled(true);
-        Text5->setFocus();
-        pickEnabled = 0;
+    if (beginFixed_ == 1 && endFixed_ == 1 && pickEnabled_ == 1) {
+        marks_->DrawPickedPath(path_.beginX, path_.beginY, path_.endX, path_.endY);
+        clearButton_->setEnabled(true);
+        acceptButton_->setEnabled(true);
+        acceptAction_->setEnabled(true);
+        clearAction_->setEnabled(true);
+        velocityEdit_->setFocus();
+        pickEnabled_ = 0;
     }
 }
 
 void MainWindow::SetMapChecks(int chart) {
     checkedMap_ = chart;
     for (int n = 1; n <= 9; ++n) {
-        MenuMapItems[static_cast<std::size_t>(n - 1)]->setChecked(n == chart);
+        mapActions_[static_cast<std::size_t>(n - 1)]->setChecked(n == chart);
     }
 }
 
 void MainWindow::SetEntryCommandsEnabled(bool enabled) {
-    Command1->setEnabled(enabled);
-    Command2->setEnabled(enabled);
-    MenuEditAccept->setEnabled(enabled);
-    MenuEditClear->setEnabled(enabled);
+    acceptButton_->setEnabled(enabled);
+    clearButton_->setEnabled(enabled);
+    acceptAction_->setEnabled(enabled);
+    clearAction_->setEnabled(enabled);
 }
 
 // --- Accept and Clear ------------------------------------------------------------
 
 void MainWindow::Command1_Click() {
-    for (const QLineEdit* field : {Text5, Text6, Text7, Text8, Text9, Text11, Text12}) {
+    for (const QLineEdit* field : {velocityEdit_, magnitudeEdit_, timeEdit_, placeEdit_,
+                                   observerEdit_, dateEdit_, headerEdit_}) {
         if (field->text().isEmpty()) {
             dialogs_.showMessage(this, applicationTitle, QStringLiteral("Form not filled."),
                                  UserDialogs::Icon::None);
@@ -550,41 +505,43 @@ void MainWindow::Command1_Click() {
                         .arg(SessionTable::maxRows));
         return;
     }
-    sessionSaved = 0;
-    beginFixed = 0;
-    endFixed = 0;
-    pickEnabled = 1;
+    sessionSaved_ = 0;
+    beginFixed_ = 0;
+    endFixed_ = 0;
+    pickEnabled_ = 1;
 
     MeteorRecord record;
-    SetPathFields(record, path);
-    record.mag = Text6->text();
-    record.observ = Text9->text();
-    record.header = Text12->text();
-    record.time = Text7->text();
-    record.date = Text11->text();
-    record.vel = Text5->text();
-    record.place = Text8->text();
-    record.number = Text16->text();
+    SetPathFields(record, path_);
+    record.mag = magnitudeEdit_->text();
+    record.observ = observerEdit_->text();
+    record.header = headerEdit_->text();
+    record.time = timeEdit_->text();
+    record.date = dateEdit_->text();
+    record.vel = velocityEdit_->text();
+    record.place = placeEdit_->text();
+    record.number = meteorNumberEdit_->text();
     model_->appendMeteor(record);
 
     SetEntryCommandsEnabled(false);
-    for (QLineEdit* field : {Text1, Text2, Text3, Text4, Text5, Text6, Text16}) {
+    for (QLineEdit* field : {beginRaEdit_, beginDecEdit_, endRaEdit_, endDecEdit_, velocityEdit_,
+                             magnitudeEdit_, meteorNumberEdit_}) {
         field->clear();
     }
 }
 
 void MainWindow::Command2_Click() {
-    beginFixed = 0;
-    endFixed = 0;
-    if (pickEnabled == 0) {
-        EraseDrawings();
-        DrawSessionMarks(-1);
+    beginFixed_ = 0;
+    endFixed_ = 0;
+    if (pickEnabled_ == 0) {
+        marks_->EraseDrawings();
+        marks_->DrawSessionMarks(-1);
         SetEntryCommandsEnabled(false);
-        for (QLineEdit* field : {Text1, Text2, Text3, Text4, Text5, Text6}) {
+        for (QLineEdit* field : {beginRaEdit_, beginDecEdit_, endRaEdit_, endDecEdit_,
+                                 velocityEdit_, magnitudeEdit_}) {
             field->clear();
         }
     }
-    pickEnabled = 1;
+    pickEnabled_ = 1;
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
@@ -593,10 +550,10 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         target = qobject_cast<QPushButton*>(focusWidget());
         if (target == nullptr) {
-            target = Command1;
+            target = acceptButton_;
         }
     } else if (event->key() == Qt::Key_Escape) {
-        target = Command2;
+        target = clearButton_;
     }
     if (target == nullptr) {
         QMainWindow::keyPressEvent(event);
@@ -606,132 +563,6 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
         target->click();
     }
     event->accept();
-}
-
-// --- Marks ---------------------------------------------------------------------
-
-void MainWindow::EraseDrawings() {
-    Picture1->eraseDrawings();
-    drawings_ = Drawings::blank;
-    greenRow_ = -1;
-}
-
-void MainWindow::MarksInserted(int first, int last) {
-    const PositionReader reader{QLocale()};
-    std::vector<std::optional<MarkPainter::Mark>> added;
-    added.reserve(static_cast<std::size_t>(last - first + 1));
-    for (int i = first; i <= last; ++i) {
-        const MeteorRecord& row = table_.row(i);
-        MarkPainter::Mark mark{};
-        if (reader.read(row.x1, mark.x1) && reader.read(row.y1, mark.y1) &&
-            reader.read(row.x2, mark.x2) && reader.read(row.y2, mark.y2)) {
-            added.push_back(mark);
-        } else {
-            added.push_back(std::nullopt);
-        }
-    }
-    marks_.insert(marks_.begin() + first, added.begin(), added.end());
-    if (drawings_ == Drawings::exact) {
-        drawings_ = Drawings::covered;  // the new rows' marks are not all drawn
-    } else if (drawings_ == Drawings::damaged) {
-        drawings_ = Drawings::other;
-    }
-}
-
-void MainWindow::MarksAboutToBeRemoved(int first, int last) {
-    const auto begin = marks_.begin() + first;
-    const auto end = marks_.begin() + last + 1;
-    // A few rows out of exact drawings: only where their marks and the green
-    // one were does the picture change.
-    constexpr int fewRows = 16;
-    if ((drawings_ == Drawings::exact || drawings_ == Drawings::damaged) &&
-        last - first < fewRows) {
-        if (drawings_ == Drawings::exact) {
-            damage_ = greenRow_ >= 0 && marks_[static_cast<std::size_t>(greenRow_)]
-                          ? MarkPainter::Bounds(*marks_[static_cast<std::size_t>(greenRow_)])
-                          : QRect();
-        }
-        for (auto it = begin; it != end; ++it) {
-            if (*it) {
-                damage_ |= MarkPainter::Bounds(**it);
-            }
-        }
-        drawings_ = Drawings::damaged;
-        greenRow_ = -1;
-    } else if (drawings_ != Drawings::blank) {
-        drawings_ = Drawings::other;  // marks of rows that are gone may be drawn
-    }
-    marks_.erase(begin, end);
-}
-
-void MainWindow::DrawSessionMarks(int highlight) {
-    // Rows whose positions cannot be read are left out; `highlightAt` is the
-    // highlighted row's place among the marks, if it has one.
-    std::vector<MarkPainter::Mark> marks;
-    marks.reserve(marks_.size());
-    std::size_t highlightAt = std::numeric_limits<std::size_t>::max();
-    for (std::size_t i = 0; i < marks_.size(); ++i) {
-        if (!marks_[i]) {
-            continue;
-        }
-        if (static_cast<int>(i) == highlight) {
-            highlightAt = marks.size();
-        }
-        marks.push_back(*marks_[i]);
-    }
-    // The highlighted mark is drawn in its place: later marks go over it.
-    {
-        MarkPainter painter(*Picture1);
-        if (highlightAt < marks.size()) {
-            painter.drawMarks(marks, 0, highlightAt, markRed);
-            painter.drawMarks(marks, highlightAt, highlightAt + 1, markGreen);
-            painter.drawMarks(marks, highlightAt + 1, marks.size(), markRed);
-        } else {
-            painter.drawMarks(marks, 0, marks.size(), markRed);
-        }
-    }
-    // Drawing every mark over drawings that hold nothing but pixels of those
-    // marks gives exactly the marks: each pixel takes the last mark over it.
-    if (drawings_ == Drawings::blank || drawings_ == Drawings::exact ||
-        drawings_ == Drawings::covered) {
-        drawings_ = Drawings::exact;
-        greenRow_ = highlightAt < marks.size() ? highlight : -1;
-    }
-}
-
-void MainWindow::RedrawAllRed() {
-    if (drawings_ == Drawings::exact) {
-        // Only the green mark, if any, changes colour.
-        damage_ = greenRow_ >= 0 ? MarkPainter::Bounds(*marks_[static_cast<std::size_t>(greenRow_)])
-                                 : QRect();
-        drawings_ = Drawings::damaged;
-    }
-    if (drawings_ == Drawings::damaged) {
-        RepairDrawings();
-        return;
-    }
-    EraseDrawings();
-    DrawSessionMarks(-1);
-}
-
-void MainWindow::RepairDrawings() {
-    const QRect area = damage_ & Picture1->drawings().rect();
-    if (!area.isEmpty()) {
-        std::vector<MarkPainter::Mark> meeting;
-        for (const std::optional<MarkPainter::Mark>& mark : marks_) {
-            if (mark && MarkPainter::Bounds(*mark).intersects(area)) {
-                meeting.push_back(*mark);
-            }
-        }
-        MarkPainter painter(*Picture1);
-        painter.erase(area);
-        // All one colour, so their order changes no pixel; drawn whole, they
-        // only repeat their pixels outside the area.
-        painter.drawMarks(meeting, 0, meeting.size(), markRed);
-    }
-    drawings_ = Drawings::exact;
-    greenRow_ = -1;
-    damage_ = QRect();
 }
 
 // --- Data sheet ----------------------------------------------------------------
@@ -757,7 +588,7 @@ bool MainWindow::MenuFileSave_Click() {
 }
 
 bool MainWindow::SaveSession(const QString& fileName) {
-    const EncodedSession encoded = EncodeSession(table_, path.mapNumber);
+    const EncodedSession encoded = EncodeSession(table_, path_.mapNumber);
     if (encoded.failure) {
         ShowProblem(DescribeConversionFailure(*encoded.failure) +
                     QStringLiteral(" Nothing was written."));
@@ -768,7 +599,7 @@ bool MainWindow::SaveSession(const QString& fileName) {
         ShowProblem(error);
         return false;
     }
-    sessionSaved = 1;
+    sessionSaved_ = 1;
     return true;
 }
 
@@ -811,7 +642,7 @@ bool MainWindow::LoadSession(const QString& fileName) {
     // it was instead of leaving meteors behind on the wrong chart.
     const bool showsChart = decoded.mapNumber &&
                             CalibrationTable::find(*decoded.mapNumber) != nullptr &&
-                            sessionSaved == 1;
+                            sessionSaved_ == 1;
     std::optional<QImage> chartImage;
     if (showsChart) {
         chartImage = ReadChartImage(*decoded.mapNumber, QStringLiteral("Nothing was opened."));
@@ -821,12 +652,12 @@ bool MainWindow::LoadSession(const QString& fileName) {
     }
     model_->appendMeteors(std::move(decoded.rows));
     if (decoded.mapNumber) {
-        path.mapNumber = *decoded.mapNumber;
+        path_.mapNumber = *decoded.mapNumber;
     }
     if (showsChart) {
-        ShowChart(path.mapNumber, *chartImage);
+        ShowChart(path_.mapNumber, *chartImage);
     }
-    DrawSessionMarks(-1);
+    marks_->DrawSessionMarks(-1);
     return true;
 }
 
@@ -856,7 +687,7 @@ void MainWindow::DiscardSession() {
 }
 
 bool MainWindow::ConfirmDiscardOnClose() {
-    if (sessionSaved == 1) {
+    if (sessionSaved_ == 1) {
         return true;
     }
     switch (dialogs_.askYesNoCancel(this, alertTitle, closeQuestion)) {
@@ -876,20 +707,19 @@ void MainWindow::MenuClose_Click() {
         return;
     }
     DiscardSession();
-    Picture1->setImage(Picture2->pixmap().toImage());
-    drawings_ = Drawings::blank;
-    PlacePicture();
-    for (QLineEdit* field : {Text13, Text5, Text6, Text7, Text11, Text12, Text8, Text9}) {
+    ShowImage(titleImage_);
+    for (QLineEdit* field : {chartNameEdit_, velocityEdit_, magnitudeEdit_, timeEdit_, dateEdit_,
+                             headerEdit_, placeEdit_, observerEdit_}) {
         field->clear();
     }
     SetMapChecks(0);
     SetEntryCommandsEnabled(false);
-    pickEnabled = 1;
-    sessionSaved = 1;
-    beginFixed = 0;
-    endFixed = 0;
-    MenuMap->setEnabled(true);
-    MenuFileLoad->setEnabled(true);
+    pickEnabled_ = 1;
+    sessionSaved_ = 1;
+    beginFixed_ = 0;
+    endFixed_ = 0;
+    mapMenu_->setEnabled(true);
+    openAction_->setEnabled(true);
 }
 
 void MainWindow::MenuFileQuit_Click() {
@@ -912,10 +742,10 @@ void MainWindow::ConfirmMapChange() {
             break;
     }
     DiscardSession();
-    pickEnabled = 1;
-    sessionSaved = 1;
-    beginFixed = 0;
-    endFixed = 0;
+    pickEnabled_ = 1;
+    sessionSaved_ = 1;
+    beginFixed_ = 0;
+    endFixed_ = 0;
 }
 
 void MainWindow::EndProgram() {
@@ -935,7 +765,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool MainWindow::CommitSession(bool mayAskUser) {
-    if (sessionSaved == 1) {
+    if (sessionSaved_ == 1) {
         return true;
     }
     if (!mayAskUser) {

@@ -17,9 +17,9 @@
 #include <optional>
 #include <vector>
 
-#include "data_sheet/chart_marks.h"
 #include "data_sheet/data_sheet.h"
 #include "data_sheet/session_grid_model.h"
+#include "main_window/chart_marks_layer.h"
 #include "main_window/chart_picture.h"
 #include "main_window/main_window_layout.h"
 #include "main_window/user_dialogs.h"
@@ -31,24 +31,26 @@ namespace orvenda {
 
 inline const QString applicationTitle = QStringLiteral("Orvenda 2");
 
-class MainWindow : public QMainWindow, public ChartMarks {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // dialogs: where questions and file names come from; null for the real ones.
     explicit MainWindow(UserDialogs* dialogs = nullptr, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // --- State of the entry in progress -----------------------------------
-    std::int16_t sessionSaved = 1;
-    std::int16_t pickEnabled = 1;
-    std::int16_t beginFixed = 0;
-    std::int16_t endFixed = 0;
-    PathCoordinates path;  // mapNumber, picked positions and their coordinates
+    // --- State of the entry in progress, read only ------------------------------
+    std::int16_t sessionSaved() const { return sessionSaved_; }
+    std::int16_t pickEnabled() const { return pickEnabled_; }
+    std::int16_t beginFixed() const { return beginFixed_; }
+    std::int16_t endFixed() const { return endFixed_; }
+    // mapNumber, picked positions and their coordinates
+    const PathCoordinates& path() const { return path_; }
+    std::int16_t mapNumber() const { return path_.mapNumber; }
 
-    std::int16_t mapNumber() const { return path.mapNumber; }
     const SessionTable& sessionTable() const { return table_; }
     SessionGridModel& gridModel() { return *model_; }
     DataSheet& dataSheet() { return *dataSheet_; }
+    ChartMarksLayer& chartMarks() { return *marks_; }
     const MainWindowGeometry& layoutGeometry() const { return geometry_; }
 
     // --- Handlers -----------------------------------------------------------
@@ -81,11 +83,6 @@ public:
     bool ExportText(const QString& fileName, SeparatorCode separatorCode);
     void DiscardSession();
 
-    // ChartMarks
-    void EraseDrawings() override;
-    void DrawSessionMarks(int highlight) override;
-    void RedrawAllRed() override;
-
     // The desktop session is ending: returns false to ask for the logout to
     // be cancelled (the user cancelled, or the save failed).
     bool CommitSession(bool mayAskUser);
@@ -97,49 +94,6 @@ public:
     float outerHeight() const;
     // Sets the outer size in twips.
     void setOuterSize(float width, float height);
-
-    // --- Controls -------------------------------------------------------------
-    QWidget* Frame1 = nullptr;
-    ChartPicture* Picture1 = nullptr;
-    QScrollBar* HScroll1 = nullptr;
-    QScrollBar* VScroll2 = nullptr;
-    QLabel* Picture2 = nullptr;
-    std::array<QLabel*, 13> labels{};  // Label1 .. Label13
-    QLineEdit* Text1 = nullptr;
-    QLineEdit* Text2 = nullptr;
-    QLineEdit* Text3 = nullptr;
-    QLineEdit* Text4 = nullptr;
-    QLineEdit* Text5 = nullptr;
-    QLineEdit* Text6 = nullptr;
-    QLineEdit* Text7 = nullptr;
-    QLineEdit* Text8 = nullptr;
-    QLineEdit* Text9 = nullptr;
-    QLineEdit* Text10 = nullptr;
-    QLineEdit* Text11 = nullptr;
-    QLineEdit* Text12 = nullptr;
-    QLineEdit* Text13 = nullptr;
-    QLineEdit* Text16 = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command2 = nullptr;
-
-    QMenu* MenuFile = nullptr;
-    QAction* MenuFileLoad = nullptr;
-    QAction* MenuClose = nullptr;
-    QAction* MenuFileSave = nullptr;
-    QMenu* MenuFileExport = nullptr;
-    QAction* MenuFileExportText = nullptr;
-    QAction* MenuFileExportTText = nullptr;
-    QAction* MenuFileExportSText = nullptr;
-    QAction* MenuFileExportDB = nullptr;
-    QAction* MenuNull1 = nullptr;
-    QAction* MenuFileQuit = nullptr;
-    QMenu* MenuEdit = nullptr;
-    QAction* MenuEditAccept = nullptr;
-    QAction* MenuEditClear = nullptr;
-    QAction* sep = nullptr;
-    QAction* MenuEditData = nullptr;
-    QMenu* MenuMap = nullptr;
-    std::array<QAction*, 9> MenuMapItems{};  // MenuMap1 .. MenuMap9
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -156,6 +110,8 @@ private:
     // Reads chart `chart`'s image; tells the user (adding `consequence`) when
     // it cannot be read.
     std::optional<QImage> ReadChartImage(int chart, const QString& consequence);
+    // Shows `image` in the chart picture, with nothing drawn on it.
+    void ShowImage(const QImage& image);
     // Shows chart `chart` with its image, ticks it and locks the chart choice.
     void ShowChart(int chart, const QImage& image);
     void SetEntryCommandsEnabled(bool enabled);
@@ -169,16 +125,12 @@ private:
     bool ConfirmDiscardOnClose();
     void ConfirmMapChange();
     void EndProgram();
-    void MarksInserted(int first, int last);
-    void MarksAboutToBeRemoved(int first, int last);
-    // Erases the damaged part of the drawings and redraws in red the marks
-    // that meet it.
-    void RepairDrawings();
 
     std::unique_ptr<UserDialogs> ownDialogs_;
     UserDialogs& dialogs_;
     SessionTable table_;
     SessionGridModel* model_ = nullptr;
+    ChartMarksLayer* marks_ = nullptr;
     DataSheet* dataSheet_ = nullptr;
     MainWindowGeometry geometry_;
     QImage titleImage_;
@@ -188,24 +140,56 @@ private:
     QString openFolder_;
     QString exportFolder_;
     int checkedMap_ = 0;
-
-    // Every row's mark as numbers (nothing for a row whose positions cannot
-    // be read), kept in step with the rows through the grid model.
-    std::vector<std::optional<MarkPainter::Mark>> marks_;
-    // What the chart picture's drawings hold, so that a Delete redraws only
-    // the part of the picture it changes.
-    enum class Drawings {
-        blank,    // nothing
-        exact,    // every row's mark in order, row greenRow_ green
-        covered,  // nothing but pixels of the rows' marks, in any colour
-        damaged,  // exact with every row in red, except inside damage_
-        other,    // anything else
-    };
-    Drawings drawings_ = Drawings::blank;
-    int greenRow_ = -1;
-    QRect damage_;
     bool quitting_ = false;
-    bool inLayout_ = false;
+
+    // --- State of the entry in progress -----------------------------------
+    std::int16_t sessionSaved_ = 1;
+    std::int16_t pickEnabled_ = 1;
+    std::int16_t beginFixed_ = 0;
+    std::int16_t endFixed_ = 0;
+    PathCoordinates path_;
+
+    // --- Controls (each objectName is the control's name in the design:
+    // Frame1, Picture1, Text1 ... as noted) ---------------------------------
+    QWidget* chartFrame_ = nullptr;              // Frame1
+    ChartPicture* chartPicture_ = nullptr;       // Picture1
+    QScrollBar* horizontalScrollBar_ = nullptr;  // HScroll1
+    QScrollBar* verticalScrollBar_ = nullptr;    // VScroll2
+    QLabel* titlePicture_ = nullptr;             // Picture2 (hidden)
+    std::array<QLabel*, 13> labels_{};           // Label1 .. Label13
+    QLineEdit* beginRaEdit_ = nullptr;           // Text1
+    QLineEdit* beginDecEdit_ = nullptr;          // Text2
+    QLineEdit* endRaEdit_ = nullptr;             // Text3
+    QLineEdit* endDecEdit_ = nullptr;            // Text4
+    QLineEdit* velocityEdit_ = nullptr;          // Text5
+    QLineEdit* magnitudeEdit_ = nullptr;         // Text6
+    QLineEdit* timeEdit_ = nullptr;              // Text7
+    QLineEdit* placeEdit_ = nullptr;             // Text8
+    QLineEdit* observerEdit_ = nullptr;          // Text9
+    QLineEdit* showerEdit_ = nullptr;            // Text10
+    QLineEdit* dateEdit_ = nullptr;              // Text11
+    QLineEdit* headerEdit_ = nullptr;            // Text12
+    QLineEdit* chartNameEdit_ = nullptr;         // Text13
+    QLineEdit* meteorNumberEdit_ = nullptr;      // Text16
+    QPushButton* acceptButton_ = nullptr;        // Command1
+    QPushButton* clearButton_ = nullptr;         // Command2
+
+    QMenu* fileMenu_ = nullptr;             // MenuFile
+    QAction* openAction_ = nullptr;         // MenuFileLoad
+    QAction* closeAction_ = nullptr;        // MenuClose
+    QAction* saveAction_ = nullptr;         // MenuFileSave
+    QMenu* exportMenu_ = nullptr;           // MenuFileExport
+    QAction* exportCommaAction_ = nullptr;  // MenuFileExportText
+    QAction* exportTabAction_ = nullptr;    // MenuFileExportTText
+    QAction* exportSpaceAction_ = nullptr;  // MenuFileExportSText
+    QAction* exportDbAction_ = nullptr;     // MenuFileExportDB
+    QAction* quitAction_ = nullptr;         // MenuFileQuit
+    QMenu* editMenu_ = nullptr;             // MenuEdit
+    QAction* acceptAction_ = nullptr;       // MenuEditAccept
+    QAction* clearAction_ = nullptr;        // MenuEditClear
+    QAction* dataSheetAction_ = nullptr;    // MenuEditData
+    QMenu* mapMenu_ = nullptr;              // MenuMap
+    std::array<QAction*, 9> mapActions_{};  // MenuMap1 .. MenuMap9
 };
 
 }  // namespace orvenda

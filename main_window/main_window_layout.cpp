@@ -4,10 +4,6 @@
 
 namespace orvenda {
 
-bool IsMinimizedOuterSize(float outerWidth, float outerHeight) {
-    return outerWidth == 2400 && outerHeight == 360;
-}
-
 void LayOutMainWindow(MainWindowGeometry& g, float W, float H) {
     g.oldFrameWidth = g.frame1.width;
     g.vscroll2.left = W - g.vscroll2.width - 1400;

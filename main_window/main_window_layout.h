@@ -2,14 +2,9 @@
 
 // The main window's layout in twips, as pure functions of its outer size.
 
-namespace orvenda {
+#include "data_sheet/twips.h"
 
-struct TwipsRect {
-    float left = 0;
-    float top = 0;
-    float width = 0;
-    float height = 0;
-};
+namespace orvenda {
 
 // Positions the layout pass changes; everything else keeps its design place.
 struct MainWindowGeometry {
@@ -27,9 +22,6 @@ struct MainWindowGeometry {
 
 inline constexpr float minimumOuterWidth = 10000;
 inline constexpr float minimumOuterHeight = 8500;
-
-// The outer size a minimized window reports; a layout pass ignores it.
-bool IsMinimizedOuterSize(float outerWidth, float outerHeight);
 
 // The layout pass for an outer size of at least the minimum: places the
 // viewport, the scroll bars, the right-hand column and the bottom row, and

@@ -1,4 +1,5 @@
 #include "data_sheet/data_sheet_layout.h"
+#include "data_sheet/twips.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,8 @@ TEST(IsMinimizedSizeTest, OnlyTheExactMinimizedSize) {
         {360, 2400, false}, {9000, 7000, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(IsMinimizedSize(c.width, c.height), c.minimized) << c.width << " x " << c.height;
+        EXPECT_EQ(IsMinimizedOuterSize(c.width, c.height), c.minimized)
+            << c.width << " x " << c.height;
     }
 }
 

@@ -16,27 +16,27 @@ int Pixels(float twips) {
 TEST_F(ChartViewTest, MapCommandShowsTheChartAndLocksTheChoice) {
     MainWindow& w = *window;
     Show();
-    w.MenuMapItems[2]->trigger();  // Map 3
+    Ui(w).MenuMapItems[2]->trigger();  // Map 3
 
     EXPECT_EQ(w.mapNumber(), 3);
-    EXPECT_EQ(w.Text13->text(), QStringLiteral("Map 3"));
+    EXPECT_EQ(Ui(w).Text13->text(), QStringLiteral("Map 3"));
     for (int n = 1; n <= 9; ++n) {
-        EXPECT_EQ(w.MenuMapItems[static_cast<std::size_t>(n - 1)]->isChecked(), n == 3) << n;
+        EXPECT_EQ(Ui(w).MenuMapItems[static_cast<std::size_t>(n - 1)]->isChecked(), n == 3) << n;
     }
-    EXPECT_FALSE(w.MenuMap->isEnabled());
-    EXPECT_FALSE(w.MenuFileLoad->isEnabled());
-    EXPECT_EQ(w.Picture1->image().size(), QSize(300, 200));
-    EXPECT_EQ(w.Picture1->image().pixelColor(150, 100).red(), chartGrey.red());
-    EXPECT_EQ(w.Picture1->size(), QSize(304, 204));
+    EXPECT_FALSE(Ui(w).MenuMap->isEnabled());
+    EXPECT_FALSE(Ui(w).MenuFileLoad->isEnabled());
+    EXPECT_EQ(Ui(w).Picture1->image().size(), QSize(300, 200));
+    EXPECT_EQ(Ui(w).Picture1->image().pixelColor(150, 100).red(), chartGrey.red());
+    EXPECT_EQ(Ui(w).Picture1->size(), QSize(304, 204));
     EXPECT_FLOAT_EQ(w.layoutGeometry().picture1.width, 304 * 15);
     EXPECT_FLOAT_EQ(w.layoutGeometry().picture1.height, 204 * 15);
     EXPECT_EQ(Questions(), 0u);
     EXPECT_EQ(Messages(), 0u);
     // The chart fits: nothing to scroll, both bars enabled.
-    EXPECT_EQ(w.HScroll1->maximum(), 0);
-    EXPECT_EQ(w.VScroll2->maximum(), 0);
-    EXPECT_TRUE(w.HScroll1->isEnabled());
-    EXPECT_TRUE(w.VScroll2->isEnabled());
+    EXPECT_EQ(Ui(w).HScroll1->maximum(), 0);
+    EXPECT_EQ(Ui(w).VScroll2->maximum(), 0);
+    EXPECT_TRUE(Ui(w).HScroll1->isEnabled());
+    EXPECT_TRUE(Ui(w).VScroll2->isEnabled());
 }
 
 TEST_F(ChartViewTest, MapCommandKeepsThePickedPositionsAndReadouts) {
@@ -44,38 +44,38 @@ TEST_F(ChartViewTest, MapCommandKeepsThePickedPositionsAndReadouts) {
     w.MenuMapClick(1);
     w.Picture1_MouseMove(1500, 600);
     w.Picture1_MouseDown(ChartPicture::leftButton, 1500, 600);
-    const QString ra = w.Text1->text();
+    const QString ra = Ui(w).Text1->text();
     ASSERT_FALSE(ra.isEmpty());
     // Loading a chart directly (as a session file's chart does) keeps the picking state.
     w.MenuMapClick(2);
-    EXPECT_EQ(w.beginFixed, 1);
-    EXPECT_FLOAT_EQ(w.path.beginX, 1500);
-    EXPECT_EQ(w.Text1->text(), ra);
+    EXPECT_EQ(w.beginFixed(), 1);
+    EXPECT_FLOAT_EQ(w.path().beginX, 1500);
+    EXPECT_EQ(Ui(w).Text1->text(), ra);
 }
 
 TEST_F(ChartViewTest, MissingChartImageChangesNothingAndSaysWhichFile) {
     MainWindow& w = *window;
     Show();
     w.MenuMapClick(2);
-    const QImage before = w.Picture1->image();
+    const QImage before = Ui(w).Picture1->image();
     // Close unlocks the Map menu; then Map 9, which has no image file.
     w.MenuClose_Click();
-    const QImage title = w.Picture1->image();
+    const QImage title = Ui(w).Picture1->image();
     ASSERT_EQ(title.size(), QSize(568, 480));
-    w.MenuMapItems[8]->trigger();
+    Ui(w).MenuMapItems[8]->trigger();
 
     ASSERT_EQ(Messages(), 1u);
     const ScriptedDialogs::Call message = dialogs.callsOf(ScriptedDialogs::Kind::Message)[0];
     EXPECT_TRUE(message.text.contains(QStringLiteral("map9.jpg"))) << message.text.toStdString();
     EXPECT_EQ(message.title, QStringLiteral("Orvenda 2"));
-    EXPECT_EQ(w.Picture1->image(), title);
+    EXPECT_EQ(Ui(w).Picture1->image(), title);
     EXPECT_EQ(w.mapNumber(), 2);  // Close leaves the number of the last chart
-    EXPECT_TRUE(w.Text13->text().isEmpty());
-    for (const QAction* item : w.MenuMapItems) {
+    EXPECT_TRUE(Ui(w).Text13->text().isEmpty());
+    for (const QAction* item : Ui(w).MenuMapItems) {
         EXPECT_FALSE(item->isChecked());
     }
-    EXPECT_TRUE(w.MenuMap->isEnabled());
-    EXPECT_TRUE(w.MenuFileLoad->isEnabled());
+    EXPECT_TRUE(Ui(w).MenuMap->isEnabled());
+    EXPECT_TRUE(Ui(w).MenuFileLoad->isEnabled());
     EXPECT_NE(before.size(), title.size());
 }
 
@@ -88,8 +88,8 @@ TEST_F(ChartViewTest, UnreadableChartImageIsRefused) {
     w.MenuMapClick(4);
     EXPECT_EQ(Messages(), 1u);
     EXPECT_EQ(w.mapNumber(), 0);
-    EXPECT_EQ(w.Picture1->image().size(), QSize(568, 480));
-    EXPECT_TRUE(w.MenuMap->isEnabled());
+    EXPECT_EQ(Ui(w).Picture1->image().size(), QSize(568, 480));
+    EXPECT_TRUE(Ui(w).MenuMap->isEnabled());
 }
 
 // Chart 5 is 1240 x 1045 pixels: larger than the viewport both ways.
@@ -122,25 +122,26 @@ TEST_F(ScrollingTest, WindowLayoutFollowsTheOuterSize) {
     EXPECT_FLOAT_EQ(g.bottomRowTop, 7850);
 
     // The widgets stand where the geometry says (15 twips a pixel).
-    EXPECT_NEAR(w.Frame1->width(), Pixels(10345), 1);
-    EXPECT_NEAR(w.Frame1->height(), Pixels(7450), 1);
-    EXPECT_NEAR(w.VScroll2->x(), Pixels(10345), 1);
-    EXPECT_NEAR(w.VScroll2->height(), Pixels(7450), 1);
-    EXPECT_NEAR(w.HScroll1->y(), Pixels(7450), 1);
-    EXPECT_NEAR(w.HScroll1->width(), Pixels(10345), 1);
-    EXPECT_NEAR(w.Text5->x(), Pixels(10700), 1);
-    EXPECT_NEAR(w.labels[12]->x(), Pixels(10700), 1);
-    EXPECT_NEAR(w.Command1->x(), Pixels(9145), 1);
-    EXPECT_NEAR(w.Command2->x(), Pixels(7345), 1);
-    EXPECT_NEAR(w.Command1->y(), Pixels(7850), 1);
-    EXPECT_NEAR(w.Text13->y(), Pixels(7850), 1);
-    EXPECT_NEAR(w.Text13->x(), Pixels(120), 1);
+    EXPECT_NEAR(Ui(w).Frame1->width(), Pixels(10345), 1);
+    EXPECT_NEAR(Ui(w).Frame1->height(), Pixels(7450), 1);
+    EXPECT_NEAR(Ui(w).VScroll2->x(), Pixels(10345), 1);
+    EXPECT_NEAR(Ui(w).VScroll2->height(), Pixels(7450), 1);
+    EXPECT_NEAR(Ui(w).HScroll1->y(), Pixels(7450), 1);
+    EXPECT_NEAR(Ui(w).HScroll1->width(), Pixels(10345), 1);
+    EXPECT_NEAR(Ui(w).Text5->x(), Pixels(10700), 1);
+    EXPECT_NEAR(Ui(w).labels[12]->x(), Pixels(10700), 1);
+    EXPECT_NEAR(Ui(w).Command1->x(), Pixels(9145), 1);
+    EXPECT_NEAR(Ui(w).Command2->x(), Pixels(7345), 1);
+    EXPECT_NEAR(Ui(w).Command1->y(), Pixels(7850), 1);
+    EXPECT_NEAR(Ui(w).Text13->y(), Pixels(7850), 1);
+    EXPECT_NEAR(Ui(w).Text13->x(), Pixels(120), 1);
     // Every control lies inside the client area.
     const QRect client = w.centralWidget()->rect();
-    for (QWidget* control : {static_cast<QWidget*>(w.Frame1), static_cast<QWidget*>(w.HScroll1),
-                             static_cast<QWidget*>(w.VScroll2), static_cast<QWidget*>(w.Command1),
-                             static_cast<QWidget*>(w.Command2), static_cast<QWidget*>(w.Text13),
-                             static_cast<QWidget*>(w.Text10)}) {
+    for (QWidget* control :
+         {static_cast<QWidget*>(Ui(w).Frame1), static_cast<QWidget*>(Ui(w).HScroll1),
+          static_cast<QWidget*>(Ui(w).VScroll2), static_cast<QWidget*>(Ui(w).Command1),
+          static_cast<QWidget*>(Ui(w).Command2), static_cast<QWidget*>(Ui(w).Text13),
+          static_cast<QWidget*>(Ui(w).Text10)}) {
         EXPECT_TRUE(client.contains(control->geometry())) << control->objectName().toStdString();
     }
 }
@@ -154,35 +155,35 @@ TEST_F(ScrollingTest, ScrollBarsFollowTheSizes) {
     SetupHorizontalScrollBar(h, 10345, 1244 * 15);
     ScrollBarSettings v;
     SetupVerticalScrollBar(v, 7450, 1049 * 15);
-    EXPECT_EQ(w.HScroll1->maximum(), 18660 - 10345);
-    EXPECT_EQ(w.HScroll1->pageStep(), h.largeStep);
-    EXPECT_EQ(w.HScroll1->singleStep(), h.smallStep);
-    EXPECT_EQ(w.VScroll2->maximum(), 15735 - 7450);
-    EXPECT_EQ(w.VScroll2->pageStep(), v.largeStep);
-    EXPECT_EQ(w.VScroll2->singleStep(), v.smallStep);
+    EXPECT_EQ(Ui(w).HScroll1->maximum(), 18660 - 10345);
+    EXPECT_EQ(Ui(w).HScroll1->pageStep(), h.largeStep);
+    EXPECT_EQ(Ui(w).HScroll1->singleStep(), h.smallStep);
+    EXPECT_EQ(Ui(w).VScroll2->maximum(), 15735 - 7450);
+    EXPECT_EQ(Ui(w).VScroll2->pageStep(), v.largeStep);
+    EXPECT_EQ(Ui(w).VScroll2->singleStep(), v.smallStep);
 }
 
 TEST_F(ScrollingTest, ScrollValueMovesThePicture) {
     MainWindow& w = *window;
-    w.HScroll1->setValue(1234);
+    Ui(w).HScroll1->setValue(1234);
     EXPECT_FLOAT_EQ(w.layoutGeometry().picture1.left, -1234);
-    EXPECT_EQ(w.Picture1->x(), Pixels(-1234));
-    w.VScroll2->setValue(600);
+    EXPECT_EQ(Ui(w).Picture1->x(), Pixels(-1234));
+    Ui(w).VScroll2->setValue(600);
     EXPECT_FLOAT_EQ(w.layoutGeometry().picture1.top, -600);
-    EXPECT_EQ(w.Picture1->y(), -40);
+    EXPECT_EQ(Ui(w).Picture1->y(), -40);
 
     // Keyboard and step actions move it the same way.
-    w.HScroll1->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    Ui(w).HScroll1->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_FLOAT_EQ(w.layoutGeometry().picture1.left,
-                    -static_cast<float>(1234 + w.HScroll1->singleStep()));
-    w.HScroll1->triggerAction(QAbstractSlider::SliderToMinimum);
+                    -static_cast<float>(1234 + Ui(w).HScroll1->singleStep()));
+    Ui(w).HScroll1->triggerAction(QAbstractSlider::SliderToMinimum);
     EXPECT_FLOAT_EQ(w.layoutGeometry().picture1.left, 0);
-    EXPECT_EQ(w.Picture1->x(), 0);
+    EXPECT_EQ(Ui(w).Picture1->x(), 0);
 }
 
 TEST_F(ScrollingTest, ScrolledToTheRightEndAndWidenedBy600) {
     MainWindow& w = *window;
-    w.HScroll1->setValue(w.HScroll1->maximum());
+    Ui(w).HScroll1->setValue(Ui(w).HScroll1->maximum());
     ASSERT_FLOAT_EQ(w.layoutGeometry().picture1.left, -(18660 - 10345));
 
     w.setOuterSize(12600, 9000);
@@ -192,65 +193,67 @@ TEST_F(ScrollingTest, ScrolledToTheRightEndAndWidenedBy600) {
     EXPECT_FLOAT_EQ(g.frame1.width, 10945);
     EXPECT_FLOAT_EQ(g.picture1.left, -(18660 - 10345) + 600);
     EXPECT_FLOAT_EQ(g.picture1.left + g.picture1.width, g.frame1.width);  // no gap
-    EXPECT_EQ(w.HScroll1->maximum(), 18660 - 10945);
-    EXPECT_EQ(w.HScroll1->value(), w.HScroll1->maximum());
-    EXPECT_EQ(w.Picture1->x(), Pixels(g.picture1.left));
+    EXPECT_EQ(Ui(w).HScroll1->maximum(), 18660 - 10945);
+    EXPECT_EQ(Ui(w).HScroll1->value(), Ui(w).HScroll1->maximum());
+    EXPECT_EQ(Ui(w).Picture1->x(), Pixels(g.picture1.left));
 }
 
 TEST_F(ScrollingTest, AValueAboveTheNewMaximumIsLoweredAndThePictureFollows) {
     MainWindow& w = *window;
-    w.VScroll2->setValue(w.VScroll2->maximum());
+    Ui(w).VScroll2->setValue(Ui(w).VScroll2->maximum());
     w.setOuterSize(12000, 9600);  // viewport 600 higher
     QCoreApplication::processEvents();
     const MainWindowGeometry& g = w.layoutGeometry();
     EXPECT_FLOAT_EQ(g.frame1.height, 8050);
-    EXPECT_EQ(w.VScroll2->maximum(), 15735 - 8050);
-    EXPECT_EQ(w.VScroll2->value(), 15735 - 8050);
+    EXPECT_EQ(Ui(w).VScroll2->maximum(), 15735 - 8050);
+    EXPECT_EQ(Ui(w).VScroll2->value(), 15735 - 8050);
     EXPECT_FLOAT_EQ(g.picture1.top, -(15735 - 8050));
-    EXPECT_EQ(w.Picture1->y(), Pixels(g.picture1.top));
+    EXPECT_EQ(Ui(w).Picture1->y(), Pixels(g.picture1.top));
 }
 
 TEST_F(ScrollingTest, ANarrowPictureKeepsTheStepsOfTheLastChart) {
     MainWindow& w = *window;
-    const int page = w.HScroll1->pageStep();
-    const int single = w.HScroll1->singleStep();
+    const int page = Ui(w).HScroll1->pageStep();
+    const int single = Ui(w).HScroll1->singleStep();
     w.MenuClose_Click();  // the title image is back; bars are not set up again
     w.setOuterSize(12015, 9000);
     QCoreApplication::processEvents();
-    EXPECT_EQ(w.HScroll1->maximum(), 0);
-    EXPECT_TRUE(w.HScroll1->isEnabled());
-    EXPECT_EQ(w.HScroll1->pageStep(), page);
-    EXPECT_EQ(w.HScroll1->singleStep(), single);
+    EXPECT_EQ(Ui(w).HScroll1->maximum(), 0);
+    EXPECT_TRUE(Ui(w).HScroll1->isEnabled());
+    EXPECT_EQ(Ui(w).HScroll1->pageStep(), page);
+    EXPECT_EQ(Ui(w).HScroll1->singleStep(), single);
 }
 
 TEST_F(ScrollingTest, PointerPositionsAreImagePixelsTimes15WhereverScrolled) {
     MainWindow& w = *window;
-    w.HScroll1->setValue(1234);
-    w.VScroll2->setValue(300);
+    Ui(w).HScroll1->setValue(1234);
+    Ui(w).VScroll2->setValue(300);
     const QPoint pixel(100 + ChartPicture::borderPixels, 40 + ChartPicture::borderPixels);
 
-    QTest::mouseMove(w.Picture1, pixel);
+    QTest::mouseMove(Ui(w).Picture1, pixel);
     QCoreApplication::processEvents();
-    EXPECT_FLOAT_EQ(w.path.beginX, 1500);
-    EXPECT_FLOAT_EQ(w.path.beginY, 600);
-    EXPECT_FALSE(w.Text1->text().isEmpty());
+    EXPECT_FLOAT_EQ(w.path().beginX, 1500);
+    EXPECT_FLOAT_EQ(w.path().beginY, 600);
+    EXPECT_FALSE(Ui(w).Text1->text().isEmpty());
 
-    QTest::mousePress(w.Picture1, Qt::LeftButton, Qt::NoModifier, pixel);
-    QTest::mouseRelease(w.Picture1, Qt::LeftButton, Qt::NoModifier, pixel);
-    EXPECT_EQ(w.beginFixed, 1);
-    EXPECT_FLOAT_EQ(w.path.beginX, 1500);
-    EXPECT_FLOAT_EQ(w.path.beginY, 600);
+    QTest::mousePress(Ui(w).Picture1, Qt::LeftButton, Qt::NoModifier, pixel);
+    QTest::mouseRelease(Ui(w).Picture1, Qt::LeftButton, Qt::NoModifier, pixel);
+    EXPECT_EQ(w.beginFixed(), 1);
+    EXPECT_FLOAT_EQ(w.path().beginX, 1500);
+    EXPECT_FLOAT_EQ(w.path().beginY, 600);
 
     // Modifier keys do not matter; the right button fixes the end.
     const QPoint end(300 + ChartPicture::borderPixels, 140 + ChartPicture::borderPixels);
-    QTest::mouseMove(w.Picture1, end);
-    QTest::mousePress(w.Picture1, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier, end);
-    QTest::mouseRelease(w.Picture1, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier, end);
-    EXPECT_EQ(w.endFixed, 1);
-    EXPECT_EQ(w.pickEnabled, 0);
-    EXPECT_FLOAT_EQ(w.path.endX, 4500);
-    EXPECT_FLOAT_EQ(w.path.endY, 2100);
-    EXPECT_TRUE(w.Command1->isEnabled());
+    QTest::mouseMove(Ui(w).Picture1, end);
+    QTest::mousePress(Ui(w).Picture1, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier,
+                      end);
+    QTest::mouseRelease(Ui(w).Picture1, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier,
+                        end);
+    EXPECT_EQ(w.endFixed(), 1);
+    EXPECT_EQ(w.pickEnabled(), 0);
+    EXPECT_FLOAT_EQ(w.path().endX, 4500);
+    EXPECT_FLOAT_EQ(w.path().endY, 2100);
+    EXPECT_TRUE(Ui(w).Command1->isEnabled());
     EXPECT_TRUE(DrawnAt(200, 90, red));  // the middle of the line
 }
 
@@ -260,7 +263,7 @@ TEST_F(ScrollingTest, ChartLargerThan16BitScrollRangeKeepsWorking) {
     w.MenuClose_Click();
     ASSERT_TRUE(w.MenuMapClick(6));
     EXPECT_EQ(w.mapNumber(), 6);
-    w.HScroll1->setValue(w.HScroll1->maximum());
+    Ui(w).HScroll1->setValue(Ui(w).HScroll1->maximum());
     const MainWindowGeometry& g = w.layoutGeometry();
     // Scrolled to the end, the picture's right edge meets the viewport's.
     EXPECT_NEAR(g.picture1.left + g.picture1.width, g.frame1.width, 15);
@@ -289,8 +292,8 @@ TEST_F(ChartViewTest, NarrowPictureAtLeftZeroMovesLeftWhenTheWindowNarrows) {
     QCoreApplication::processEvents();
     EXPECT_FLOAT_EQ(w.layoutGeometry().frame1.width, 10150);
     EXPECT_FLOAT_EQ(w.layoutGeometry().picture1.left, -195);
-    EXPECT_EQ(w.Picture1->x(), -13);
-    EXPECT_EQ(w.HScroll1->maximum(), 0);
+    EXPECT_EQ(Ui(w).Picture1->x(), -13);
+    EXPECT_EQ(Ui(w).HScroll1->maximum(), 0);
 }
 
 TEST_F(ChartViewTest, MinimizingAndRestoringKeepsTheLayout) {

@@ -17,10 +17,12 @@
 #include "main_window/main_window.h"
 #include "tests/support/chart_folder.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/window_actions.h"
 
 namespace orvenda::testing {
 
 using test_support::ScriptedDialogs;
+using test_support::Ui;
 
 // Chart sizes in pixels written into maps/ of the working directory. Chart 5
 // is larger than the viewport in both directions; chart 9 is missing.
@@ -75,28 +77,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
 
-    // Picks a path with the pointer handlers: move to and left click at the
-    // beginning, move to and right click at the end (twips).
     void PickPath(float x1, float y1, float x2, float y2) {
-        MainWindow& w = *window;
-        w.Picture1_MouseMove(x1, y1);
-        w.Picture1_MouseDown(ChartPicture::leftButton, x1, y1);
-        w.Picture1_MouseMove(x2, y2);
-        w.Picture1_MouseDown(ChartPicture::rightButton, x2, y2);
+        test_support::PickPath(*window, x1, y1, x2, y2);
     }
-
-    // Types the meteor's attributes, each field a different text.
-    void FillForm(const QString& suffix = {}) {
-        MainWindow& w = *window;
-        w.Text5->setText(QStringLiteral("vel") + suffix);
-        w.Text6->setText(QStringLiteral("mag") + suffix);
-        w.Text16->setText(QStringLiteral("12") + suffix);
-        w.Text7->setText(QStringLiteral("time") + suffix);
-        w.Text11->setText(QStringLiteral("date") + suffix);
-        w.Text12->setText(QStringLiteral("header") + suffix);
-        w.Text8->setText(QStringLiteral("place") + suffix);
-        w.Text9->setText(QStringLiteral("observer") + suffix);
-    }
+    void FillForm(const QString& suffix = {}) { test_support::FillForm(*window, suffix); }
 
     // Picks, fills in and accepts one meteor; the meteor number is whole.
     void AcceptMeteor(float x1, float y1, float x2, float y2) {
@@ -107,7 +91,7 @@ protected:
 
     // Whether image pixel (x, y) is drawn over, opaque, in the colour.
     bool DrawnAt(int x, int y, const QColor& colour) const {
-        const QImage& drawings = window->Picture1->drawings();
+        const QImage& drawings = Ui(*window).Picture1->drawings();
         return drawings.valid(x, y) && IsColour(drawings.pixel(x, y), colour);
     }
     static bool IsColour(QRgb pixel, const QColor& colour) {
@@ -118,7 +102,7 @@ protected:
     // Whether some pixel of the drawings within `radius` pixels of (x, y) has
     // the colour.
     bool DrawnNear(int x, int y, int radius, const QColor& colour) const {
-        const QImage& drawings = window->Picture1->drawings();
+        const QImage& drawings = Ui(*window).Picture1->drawings();
         for (int dy = -radius; dy <= radius; ++dy) {
             for (int dx = -radius; dx <= radius; ++dx) {
                 const QPoint p(x + dx, y + dy);
@@ -131,7 +115,7 @@ protected:
     }
 
     bool NothingDrawn() const {
-        const QImage& drawings = window->Picture1->drawings();
+        const QImage& drawings = Ui(*window).Picture1->drawings();
         for (int y = 0; y < drawings.height(); ++y) {
             for (int x = 0; x < drawings.width(); ++x) {
                 if (qAlpha(drawings.pixel(x, y)) != 0) {

@@ -25,12 +25,12 @@ TEST_F(StartTest, CaptionAndControlNames) {
           "Label8", "Label9",   "Label10",  "Label11",  "Label12",  "Label13"}) {
         EXPECT_NE(w.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
     }
-    EXPECT_EQ(w.Picture1->parentWidget(), w.Frame1);
-    EXPECT_EQ(w.Command1->text(), QStringLiteral("Accept"));
-    EXPECT_EQ(w.Command2->text(), QStringLiteral("Clear"));
-    EXPECT_TRUE(w.Picture2->isHidden());
-    EXPECT_EQ(w.Picture1->cursor().shape(), Qt::CrossCursor);
-    EXPECT_TRUE(w.Picture1->hasMouseTracking());
+    EXPECT_EQ(Ui(w).Picture1->parentWidget(), Ui(w).Frame1);
+    EXPECT_EQ(Ui(w).Command1->text(), QStringLiteral("Accept"));
+    EXPECT_EQ(Ui(w).Command2->text(), QStringLiteral("Clear"));
+    EXPECT_TRUE(Ui(w).Picture2->isHidden());
+    EXPECT_EQ(Ui(w).Picture1->cursor().shape(), Qt::CrossCursor);
+    EXPECT_TRUE(Ui(w).Picture1->hasMouseTracking());
 }
 
 TEST_F(StartTest, LabelCaptions) {
@@ -42,7 +42,7 @@ TEST_F(StartTest, LabelCaptions) {
                  {9, "observer ID"}, {10, "shower ID"}, {11, "date"},  {12, "header"},
                  {13, "meteor no."}};
     for (const auto& c : cases) {
-        const QLabel* label = window->labels[static_cast<std::size_t>(c.label - 1)];
+        const QLabel* label = Ui(*window).labels[static_cast<std::size_t>(c.label - 1)];
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->objectName(), QStringLiteral("Label%1").arg(c.label));
         EXPECT_EQ(label->text(), QString::fromLatin1(c.caption)) << c.label;
@@ -56,33 +56,33 @@ TEST_F(StartTest, MenusCaptionsAndNoShortcuts) {
         const char* name;
         const char* caption;
     } items[] = {
-        {w.MenuFile->menuAction(), "MenuFile", "&File"},
-        {w.MenuFileLoad, "MenuFileLoad", "&Open"},
-        {w.MenuClose, "MenuClose", "&Close"},
-        {w.MenuFileSave, "MenuFileSave", "&Save"},
-        {w.MenuFileExport->menuAction(), "MenuFileExport", "E&xport"},
-        {w.MenuFileExportText, "MenuFileExportText", "Comma separated text"},
-        {w.MenuFileExportTText, "MenuFileExportTText", "Tab separated text"},
-        {w.MenuFileExportSText, "MenuFileExportSText", "Space separated text"},
-        {w.MenuFileExportDB, "MenuFileExportDB", "DB File"},
-        {w.MenuFileQuit, "MenuFileQuit", "&Quit"},
-        {w.MenuEdit->menuAction(), "MenuEdit", "&Edit"},
-        {w.MenuEditAccept, "MenuEditAccept", "&Accept"},
-        {w.MenuEditClear, "MenuEditClear", "&Clear"},
-        {w.MenuEditData, "MenuEditData", "&Data sheet"},
-        {w.MenuMap->menuAction(), "MenuMap", "&Map"},
+        {Ui(w).MenuFile->menuAction(), "MenuFile", "&File"},
+        {Ui(w).MenuFileLoad, "MenuFileLoad", "&Open"},
+        {Ui(w).MenuClose, "MenuClose", "&Close"},
+        {Ui(w).MenuFileSave, "MenuFileSave", "&Save"},
+        {Ui(w).MenuFileExport->menuAction(), "MenuFileExport", "E&xport"},
+        {Ui(w).MenuFileExportText, "MenuFileExportText", "Comma separated text"},
+        {Ui(w).MenuFileExportTText, "MenuFileExportTText", "Tab separated text"},
+        {Ui(w).MenuFileExportSText, "MenuFileExportSText", "Space separated text"},
+        {Ui(w).MenuFileExportDB, "MenuFileExportDB", "DB File"},
+        {Ui(w).MenuFileQuit, "MenuFileQuit", "&Quit"},
+        {Ui(w).MenuEdit->menuAction(), "MenuEdit", "&Edit"},
+        {Ui(w).MenuEditAccept, "MenuEditAccept", "&Accept"},
+        {Ui(w).MenuEditClear, "MenuEditClear", "&Clear"},
+        {Ui(w).MenuEditData, "MenuEditData", "&Data sheet"},
+        {Ui(w).MenuMap->menuAction(), "MenuMap", "&Map"},
     };
     for (const auto& item : items) {
         ASSERT_NE(item.action, nullptr) << item.name;
         EXPECT_EQ(item.action->text(), QString::fromLatin1(item.caption)) << item.name;
         EXPECT_TRUE(item.action->shortcut().isEmpty()) << item.name;
     }
-    EXPECT_EQ(w.MenuFile->objectName(), QStringLiteral("MenuFile"));
-    EXPECT_EQ(w.MenuMap->objectName(), QStringLiteral("MenuMap"));
-    EXPECT_TRUE(w.MenuNull1->isSeparator());
-    EXPECT_TRUE(w.sep->isSeparator());
+    EXPECT_EQ(Ui(w).MenuFile->objectName(), QStringLiteral("MenuFile"));
+    EXPECT_EQ(Ui(w).MenuMap->objectName(), QStringLiteral("MenuMap"));
+    EXPECT_TRUE(Ui(w).MenuNull1->isSeparator());
+    EXPECT_TRUE(Ui(w).sep->isSeparator());
     for (int n = 1; n <= 9; ++n) {
-        const QAction* item = w.MenuMapItems[static_cast<std::size_t>(n - 1)];
+        const QAction* item = Ui(w).MenuMapItems[static_cast<std::size_t>(n - 1)];
         EXPECT_EQ(item->objectName(), QStringLiteral("MenuMap%1").arg(n));
         EXPECT_EQ(item->text(), QStringLiteral("Map &%1").arg(n));
         EXPECT_TRUE(item->isCheckable());
@@ -91,60 +91,61 @@ TEST_F(StartTest, MenusCaptionsAndNoShortcuts) {
     // Menu order: File, Edit, Map; File's items in their order.
     const QList<QAction*> bar = w.menuBar()->actions();
     ASSERT_EQ(bar.size(), 3);
-    EXPECT_EQ(bar[0], w.MenuFile->menuAction());
-    EXPECT_EQ(bar[1], w.MenuEdit->menuAction());
-    EXPECT_EQ(bar[2], w.MenuMap->menuAction());
-    const QList<QAction*> file = w.MenuFile->actions();
-    const QList<QAction*> expectedFile{w.MenuFileLoad, w.MenuClose,
-                                       w.MenuFileSave, w.MenuFileExport->menuAction(),
-                                       w.MenuNull1,    w.MenuFileQuit};
+    EXPECT_EQ(bar[0], Ui(w).MenuFile->menuAction());
+    EXPECT_EQ(bar[1], Ui(w).MenuEdit->menuAction());
+    EXPECT_EQ(bar[2], Ui(w).MenuMap->menuAction());
+    const QList<QAction*> file = Ui(w).MenuFile->actions();
+    const QList<QAction*> expectedFile{Ui(w).MenuFileLoad, Ui(w).MenuClose,
+                                       Ui(w).MenuFileSave, Ui(w).MenuFileExport->menuAction(),
+                                       Ui(w).MenuNull1,    Ui(w).MenuFileQuit};
     EXPECT_EQ(file, expectedFile);
-    const QList<QAction*> edit = w.MenuEdit->actions();
-    const QList<QAction*> expectedEdit{w.MenuEditAccept, w.MenuEditClear, w.sep, w.MenuEditData};
+    const QList<QAction*> edit = Ui(w).MenuEdit->actions();
+    const QList<QAction*> expectedEdit{Ui(w).MenuEditAccept, Ui(w).MenuEditClear, Ui(w).sep,
+                                       Ui(w).MenuEditData};
     EXPECT_EQ(edit, expectedEdit);
 }
 
 TEST_F(StartTest, StartState) {
     MainWindow& w = *window;
     EXPECT_EQ(w.mapNumber(), 0);
-    EXPECT_EQ(w.sessionSaved, 1);
-    EXPECT_EQ(w.pickEnabled, 1);
-    EXPECT_EQ(w.beginFixed, 0);
-    EXPECT_EQ(w.endFixed, 0);
+    EXPECT_EQ(w.sessionSaved(), 1);
+    EXPECT_EQ(w.pickEnabled(), 1);
+    EXPECT_EQ(w.beginFixed(), 0);
+    EXPECT_EQ(w.endFixed(), 0);
     EXPECT_EQ(w.sessionTable().rowCount(), 0);
 
-    for (const QAction* item : w.MenuMapItems) {
+    for (const QAction* item : Ui(w).MenuMapItems) {
         EXPECT_FALSE(item->isChecked()) << item->objectName().toStdString();
         EXPECT_TRUE(item->isEnabled());
     }
-    EXPECT_FALSE(w.Command1->isEnabled());
-    EXPECT_FALSE(w.Command2->isEnabled());
-    EXPECT_FALSE(w.MenuEditAccept->isEnabled());
-    EXPECT_FALSE(w.MenuEditClear->isEnabled());
-    EXPECT_FALSE(w.MenuFileExportDB->isEnabled());
-    EXPECT_TRUE(w.MenuMap->isEnabled());
-    EXPECT_TRUE(w.MenuFileLoad->isEnabled());
-    EXPECT_TRUE(w.MenuFileSave->isEnabled());
-    EXPECT_TRUE(w.MenuClose->isEnabled());
-    EXPECT_TRUE(w.MenuEditData->isEnabled());
+    EXPECT_FALSE(Ui(w).Command1->isEnabled());
+    EXPECT_FALSE(Ui(w).Command2->isEnabled());
+    EXPECT_FALSE(Ui(w).MenuEditAccept->isEnabled());
+    EXPECT_FALSE(Ui(w).MenuEditClear->isEnabled());
+    EXPECT_FALSE(Ui(w).MenuFileExportDB->isEnabled());
+    EXPECT_TRUE(Ui(w).MenuMap->isEnabled());
+    EXPECT_TRUE(Ui(w).MenuFileLoad->isEnabled());
+    EXPECT_TRUE(Ui(w).MenuFileSave->isEnabled());
+    EXPECT_TRUE(Ui(w).MenuClose->isEnabled());
+    EXPECT_TRUE(Ui(w).MenuEditData->isEnabled());
 
-    for (const QLineEdit* field :
-         {w.Text1, w.Text2, w.Text3, w.Text4, w.Text5, w.Text6, w.Text7, w.Text8, w.Text9, w.Text10,
-          w.Text11, w.Text12, w.Text13, w.Text16}) {
+    for (const QLineEdit* field : {Ui(w).Text1, Ui(w).Text2, Ui(w).Text3, Ui(w).Text4, Ui(w).Text5,
+                                   Ui(w).Text6, Ui(w).Text7, Ui(w).Text8, Ui(w).Text9, Ui(w).Text10,
+                                   Ui(w).Text11, Ui(w).Text12, Ui(w).Text13, Ui(w).Text16}) {
         EXPECT_TRUE(field->text().isEmpty()) << field->objectName().toStdString();
     }
-    EXPECT_FALSE(w.Text10->isEnabled());
-    EXPECT_FALSE(w.Text13->isEnabled());
-    EXPECT_TRUE(w.Text13->font().bold());
-    EXPECT_EQ(w.Text13->font().pointSize(), 12);
+    EXPECT_FALSE(Ui(w).Text10->isEnabled());
+    EXPECT_FALSE(Ui(w).Text13->isEnabled());
+    EXPECT_TRUE(Ui(w).Text13->font().bold());
+    EXPECT_EQ(Ui(w).Text13->font().pointSize(), 12);
 
     // The title image, 568 x 480, shown at the viewport's top-left corner with
     // its border, and a copy kept in Picture2.
-    EXPECT_EQ(w.Picture1->image().size(), QSize(568, 480));
-    EXPECT_EQ(w.Picture1->size(), QSize(572, 484));
-    EXPECT_EQ(w.Picture1->pos(), QPoint(0, 0));
-    EXPECT_FALSE(w.Picture2->pixmap().isNull());
-    EXPECT_EQ(w.Picture2->pixmap().size(), QSize(568, 480));
+    EXPECT_EQ(Ui(w).Picture1->image().size(), QSize(568, 480));
+    EXPECT_EQ(Ui(w).Picture1->size(), QSize(572, 484));
+    EXPECT_EQ(Ui(w).Picture1->pos(), QPoint(0, 0));
+    EXPECT_FALSE(Ui(w).Picture2->pixmap().isNull());
+    EXPECT_EQ(Ui(w).Picture2->pixmap().size(), QSize(568, 480));
     EXPECT_TRUE(NothingDrawn());
 
     // The data sheet exists, hidden, with its titles and no meteors.
@@ -154,30 +155,30 @@ TEST_F(StartTest, StartState) {
 }
 
 TEST_F(StartTest, ScrollBarsAreEnabledByTheFirstLayoutPass) {
-    EXPECT_FALSE(window->HScroll1->isEnabled());
-    EXPECT_FALSE(window->VScroll2->isEnabled());
+    EXPECT_FALSE(Ui(*window).HScroll1->isEnabled());
+    EXPECT_FALSE(Ui(*window).VScroll2->isEnabled());
     Show();
-    EXPECT_TRUE(window->HScroll1->isEnabled());
-    EXPECT_TRUE(window->VScroll2->isEnabled());
-    EXPECT_EQ(window->HScroll1->minimum(), 0);
-    EXPECT_EQ(window->VScroll2->minimum(), 0);
+    EXPECT_TRUE(Ui(*window).HScroll1->isEnabled());
+    EXPECT_TRUE(Ui(*window).VScroll2->isEnabled());
+    EXPECT_EQ(Ui(*window).HScroll1->minimum(), 0);
+    EXPECT_EQ(Ui(*window).VScroll2->minimum(), 0);
 }
 
 TEST_F(StartTest, TabOrder) {
     MainWindow& w = *window;
-    const std::vector<QWidget*> expected{w.Text1,    w.Text2,   w.Text3,  w.Text4,    w.HScroll1,
-                                         w.Text5,    w.Text6,   w.Text16, w.Text7,    w.Text11,
-                                         w.Text12,   w.Text8,   w.Text9,  w.Command1, w.VScroll2,
-                                         w.Command2, w.Picture1};
+    const std::vector<QWidget*> expected{
+        Ui(w).Text1, Ui(w).Text2,    Ui(w).Text3,    Ui(w).Text4,    Ui(w).HScroll1, Ui(w).Text5,
+        Ui(w).Text6, Ui(w).Text16,   Ui(w).Text7,    Ui(w).Text11,   Ui(w).Text12,   Ui(w).Text8,
+        Ui(w).Text9, Ui(w).Command1, Ui(w).VScroll2, Ui(w).Command2, Ui(w).Picture1};
     const QSet<QWidget*> wanted(expected.begin(), expected.end());
     std::vector<QWidget*> chain;
-    QWidget* widget = w.Text1;
+    QWidget* widget = Ui(w).Text1;
     do {
         if (wanted.contains(widget)) {
             chain.push_back(widget);
         }
         widget = widget->nextInFocusChain();
-    } while (widget != w.Text1 && chain.size() <= expected.size());
+    } while (widget != Ui(w).Text1 && chain.size() <= expected.size());
     EXPECT_EQ(chain, expected);
 }
 
@@ -186,9 +187,9 @@ TEST_F(StartTest, TabMovesThroughTheFieldsInOrder) {
     MainWindow& w = *window;
     QApplication::setActiveWindow(&w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    w.Text5->setFocus();
-    const std::vector<QWidget*> expected{w.Text6,  w.Text16, w.Text7, w.Text11,
-                                         w.Text12, w.Text8,  w.Text9};
+    Ui(w).Text5->setFocus();
+    const std::vector<QWidget*> expected{Ui(w).Text6,  Ui(w).Text16, Ui(w).Text7, Ui(w).Text11,
+                                         Ui(w).Text12, Ui(w).Text8,  Ui(w).Text9};
     for (QWidget* next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next)
@@ -199,7 +200,7 @@ TEST_F(StartTest, TabMovesThroughTheFieldsInOrder) {
 TEST_F(StartTest, DataSheetCommandShowsTheSheetOnce) {
     MainWindow& w = *window;
     Show();
-    w.MenuEditData->trigger();
+    Ui(w).MenuEditData->trigger();
     EXPECT_TRUE(w.dataSheet().isVisible());
     EXPECT_TRUE(w.dataSheet().isWindow());
     EXPECT_TRUE(w.isVisible());  // non-modal: the main window stays
@@ -222,32 +223,32 @@ TEST_F(StartTest, DataSheetCommandShowsTheSheetOnce) {
 TEST_F(StartTest, EnterPressesAcceptAndEscapePressesClear) {
     Show();
     MainWindow& w = *window;
-    EXPECT_TRUE(w.Command1->isDefault());
+    EXPECT_TRUE(Ui(w).Command1->isDefault());
 
     // Nothing picked: the keys do nothing.
-    QTest::keyClick(w.Text5, Qt::Key_Return);
-    QTest::keyClick(w.Text5, Qt::Key_Escape);
+    QTest::keyClick(Ui(w).Text5, Qt::Key_Return);
+    QTest::keyClick(Ui(w).Text5, Qt::Key_Escape);
     EXPECT_EQ(Messages(), 0u);
 
     PickPath(1500, 600, 3000, 600);
     FillForm();
-    QTest::keyClick(w.Text9, Qt::Key_Return);
+    QTest::keyClick(Ui(w).Text9, Qt::Key_Return);
     EXPECT_EQ(w.sessionTable().rowCount(), 1);
-    EXPECT_EQ(w.sessionSaved, 0);
+    EXPECT_EQ(w.sessionSaved(), 0);
 
     PickPath(1500, 1500, 3000, 1500);
-    w.Text5->setText(QStringLiteral("v"));
-    w.Text6->setText(QStringLiteral("m"));
-    QTest::keyClick(w.Text6, Qt::Key_Escape);
+    Ui(w).Text5->setText(QStringLiteral("v"));
+    Ui(w).Text6->setText(QStringLiteral("m"));
+    QTest::keyClick(Ui(w).Text6, Qt::Key_Escape);
     EXPECT_EQ(w.sessionTable().rowCount(), 1);
-    EXPECT_EQ(w.pickEnabled, 1);
-    EXPECT_TRUE(w.Text5->text().isEmpty());
-    EXPECT_FALSE(w.Command1->isEnabled());
+    EXPECT_EQ(w.pickEnabled(), 1);
+    EXPECT_TRUE(Ui(w).Text5->text().isEmpty());
+    EXPECT_FALSE(Ui(w).Command1->isEnabled());
 
     // The keypad's Enter as well.
     PickPath(1500, 2100, 3000, 2100);
     FillForm();
-    QTest::keyClick(w.Text7, Qt::Key_Enter);
+    QTest::keyClick(Ui(w).Text7, Qt::Key_Enter);
     EXPECT_EQ(w.sessionTable().rowCount(), 2);
 }
 

@@ -42,17 +42,17 @@ protected:
         MainWindow& w = *window;
         ASSERT_TRUE(w.gridModel().appendMeteors(rows));
         ASSERT_TRUE(w.MenuMapClick(5));
-        w.DrawSessionMarks(-1);
+        w.chartMarks().DrawSessionMarks(-1);
     }
 
     // The drawings now, and the drawings after erasing everything and drawing
     // every mark again in red.
     void ExpectSameAsAFullRedraw() {
         MainWindow& w = *window;
-        const QImage now = w.Picture1->drawings().copy();
-        w.EraseDrawings();
-        w.DrawSessionMarks(-1);
-        EXPECT_TRUE(now == w.Picture1->drawings()) << "the drawings differ from a full redraw";
+        const QImage now = Ui(w).Picture1->drawings().copy();
+        w.chartMarks().EraseDrawings();
+        w.chartMarks().DrawSessionMarks(-1);
+        EXPECT_TRUE(now == Ui(w).Picture1->drawings()) << "the drawings differ from a full redraw";
     }
 
     void ClickRow(int gridRow) {

@@ -38,10 +38,19 @@ protected:
     };
     Snapshot Take() const {
         const MainWindow& w = *window;
-        return {w.pickEnabled,          w.beginFixed,    w.endFixed,      w.path.beginX,
-                w.path.beginY,          w.path.endX,     w.path.endY,     w.Text1->text(),
-                w.Text2->text(),        w.Text3->text(), w.Text4->text(), w.Picture1->drawings(),
-                w.Command1->isEnabled()};
+        return {w.pickEnabled(),
+                w.beginFixed(),
+                w.endFixed(),
+                w.path().beginX,
+                w.path().beginY,
+                w.path().endX,
+                w.path().endY,
+                Ui(w).Text1->text(),
+                Ui(w).Text2->text(),
+                Ui(w).Text3->text(),
+                Ui(w).Text4->text(),
+                Ui(w).Picture1->drawings(),
+                Ui(w).Command1->isEnabled()};
     }
     static void ExpectSame(const Snapshot& a, const Snapshot& b) {
         EXPECT_EQ(a.pickEnabled, b.pickEnabled);
@@ -60,34 +69,34 @@ protected:
     }
 
     void ExpectEntryCommands(bool enabled) const {
-        EXPECT_EQ(window->Command1->isEnabled(), enabled);
-        EXPECT_EQ(window->Command2->isEnabled(), enabled);
-        EXPECT_EQ(window->MenuEditAccept->isEnabled(), enabled);
-        EXPECT_EQ(window->MenuEditClear->isEnabled(), enabled);
+        EXPECT_EQ(Ui(*window).Command1->isEnabled(), enabled);
+        EXPECT_EQ(Ui(*window).Command2->isEnabled(), enabled);
+        EXPECT_EQ(Ui(*window).MenuEditAccept->isEnabled(), enabled);
+        EXPECT_EQ(Ui(*window).MenuEditClear->isEnabled(), enabled);
     }
 };
 
 TEST_F(PickingTest, NothingFixedTheBeginningFollowsThePointer) {
     MainWindow& w = *window;
-    EXPECT_TRUE(w.Text1->text().isEmpty());  // never computed
+    EXPECT_TRUE(Ui(w).Text1->text().isEmpty());  // never computed
     w.Picture1_MouseMove(1500, 600);
     const auto [ra, dec] = Expected(1500, 600);
     ASSERT_FALSE(ra.isEmpty());
-    EXPECT_EQ(w.Text1->text(), ra);
-    EXPECT_EQ(w.Text2->text(), dec);
-    EXPECT_TRUE(w.Text3->text().isEmpty());
-    EXPECT_TRUE(w.Text4->text().isEmpty());
-    EXPECT_FLOAT_EQ(w.path.beginX, 1500);
-    EXPECT_FLOAT_EQ(w.path.beginY, 600);
+    EXPECT_EQ(Ui(w).Text1->text(), ra);
+    EXPECT_EQ(Ui(w).Text2->text(), dec);
+    EXPECT_TRUE(Ui(w).Text3->text().isEmpty());
+    EXPECT_TRUE(Ui(w).Text4->text().isEmpty());
+    EXPECT_FLOAT_EQ(w.path().beginX, 1500);
+    EXPECT_FLOAT_EQ(w.path().beginY, 600);
 
     w.Picture1_MouseMove(3000, 1200);
-    EXPECT_EQ(w.Text1->text(), Expected(3000, 1200).first);
-    EXPECT_EQ(w.Text2->text(), Expected(3000, 1200).second);
-    EXPECT_NE(w.Text1->text(), ra);
+    EXPECT_EQ(Ui(w).Text1->text(), Expected(3000, 1200).first);
+    EXPECT_EQ(Ui(w).Text2->text(), Expected(3000, 1200).second);
+    EXPECT_NE(Ui(w).Text1->text(), ra);
     // Positions are stored as they come, fractions included.
     w.Picture1_MouseMove(12.5F, -7.25F);
-    EXPECT_FLOAT_EQ(w.path.beginX, 12.5F);
-    EXPECT_FLOAT_EQ(w.path.beginY, -7.25F);
+    EXPECT_FLOAT_EQ(w.path().beginX, 12.5F);
+    EXPECT_FLOAT_EQ(w.path().beginY, -7.25F);
 }
 
 TEST_F(PickingTest, RightClickBeforeAnyLeftClickDoesNothing) {
@@ -98,9 +107,9 @@ TEST_F(PickingTest, RightClickBeforeAnyLeftClickDoesNothing) {
     ExpectSame(before, Take());
     // The readouts keep following the pointer as the beginning.
     w.Picture1_MouseMove(2000, 900);
-    EXPECT_EQ(w.Text1->text(), Expected(2000, 900).first);
-    EXPECT_TRUE(w.Text3->text().isEmpty());
-    EXPECT_EQ(w.beginFixed, 0);
+    EXPECT_EQ(Ui(w).Text1->text(), Expected(2000, 900).first);
+    EXPECT_TRUE(Ui(w).Text3->text().isEmpty());
+    EXPECT_EQ(w.beginFixed(), 0);
 }
 
 TEST_F(PickingTest, MiddleButtonNeverChangesAnything) {
@@ -114,27 +123,27 @@ TEST_F(PickingTest, MiddleButtonNeverChangesAnything) {
         w.Picture1_MouseDown(step == 0 ? ChartPicture::leftButton : ChartPicture::rightButton,
                              1500 + 300 * step, 600);
     }
-    EXPECT_EQ(w.pickEnabled, 0);
+    EXPECT_EQ(w.pickEnabled(), 0);
 }
 
 TEST_F(PickingTest, BeginningFixedTheEndFollowsThePointer) {
     MainWindow& w = *window;
     w.Picture1_MouseMove(1500, 600);
     w.Picture1_MouseDown(ChartPicture::leftButton, 1500, 600);
-    EXPECT_EQ(w.beginFixed, 1);
-    EXPECT_EQ(w.endFixed, 0);
-    EXPECT_EQ(w.pickEnabled, 1);
-    const QString beginRa = w.Text1->text();
+    EXPECT_EQ(w.beginFixed(), 1);
+    EXPECT_EQ(w.endFixed(), 0);
+    EXPECT_EQ(w.pickEnabled(), 1);
+    const QString beginRa = Ui(w).Text1->text();
     ExpectEntryCommands(false);
 
     w.Picture1_MouseMove(3000, 1500);
-    EXPECT_FLOAT_EQ(w.path.beginX, 1500);
-    EXPECT_FLOAT_EQ(w.path.beginY, 600);
-    EXPECT_FLOAT_EQ(w.path.endX, 3000);
-    EXPECT_FLOAT_EQ(w.path.endY, 1500);
-    EXPECT_EQ(w.Text1->text(), beginRa);
-    EXPECT_EQ(w.Text3->text(), Expected(3000, 1500).first);
-    EXPECT_EQ(w.Text4->text(), Expected(3000, 1500).second);
+    EXPECT_FLOAT_EQ(w.path().beginX, 1500);
+    EXPECT_FLOAT_EQ(w.path().beginY, 600);
+    EXPECT_FLOAT_EQ(w.path().endX, 3000);
+    EXPECT_FLOAT_EQ(w.path().endY, 1500);
+    EXPECT_EQ(Ui(w).Text1->text(), beginRa);
+    EXPECT_EQ(Ui(w).Text3->text(), Expected(3000, 1500).first);
+    EXPECT_EQ(Ui(w).Text4->text(), Expected(3000, 1500).second);
     EXPECT_TRUE(NothingDrawn());
 }
 
@@ -144,19 +153,19 @@ TEST_F(PickingTest, LeftLeftRightRunsFromTheSecondLeftClick) {
     w.Picture1_MouseDown(ChartPicture::leftButton, 1500, 600);  // B
     w.Picture1_MouseMove(3000, 600);
     w.Picture1_MouseDown(ChartPicture::rightButton, 3000, 600);  // C
-    EXPECT_FLOAT_EQ(w.path.beginX, 1500);
-    EXPECT_FLOAT_EQ(w.path.beginY, 600);
-    EXPECT_FLOAT_EQ(w.path.endX, 3000);
-    EXPECT_FLOAT_EQ(w.path.endY, 600);
-    EXPECT_EQ(w.Text1->text(), Expected(1500, 600).first);
-    EXPECT_EQ(w.Text2->text(), Expected(1500, 600).second);
-    EXPECT_EQ(w.Text3->text(), Expected(3000, 600).first);
-    EXPECT_EQ(w.Text4->text(), Expected(3000, 600).second);
-    EXPECT_EQ(w.pickEnabled, 0);
-    EXPECT_EQ(w.beginFixed, 1);
-    EXPECT_EQ(w.endFixed, 1);
+    EXPECT_FLOAT_EQ(w.path().beginX, 1500);
+    EXPECT_FLOAT_EQ(w.path().beginY, 600);
+    EXPECT_FLOAT_EQ(w.path().endX, 3000);
+    EXPECT_FLOAT_EQ(w.path().endY, 600);
+    EXPECT_EQ(Ui(w).Text1->text(), Expected(1500, 600).first);
+    EXPECT_EQ(Ui(w).Text2->text(), Expected(1500, 600).second);
+    EXPECT_EQ(Ui(w).Text3->text(), Expected(3000, 600).first);
+    EXPECT_EQ(Ui(w).Text4->text(), Expected(3000, 600).second);
+    EXPECT_EQ(w.pickEnabled(), 0);
+    EXPECT_EQ(w.beginFixed(), 1);
+    EXPECT_EQ(w.endFixed(), 1);
     ExpectEntryCommands(true);
-    EXPECT_EQ(w.focusWidget(), w.Text5);
+    EXPECT_EQ(w.focusWidget(), Ui(w).Text5);
 
     // The mark: a red line from B (100, 40) to C (200, 40), a red circle of
     // radius 50 twips (3.33 pixels) around B, nothing around A (50, 50).
@@ -171,14 +180,14 @@ TEST_F(PickingTest, LeftLeftRightRunsFromTheSecondLeftClick) {
     EXPECT_FALSE(DrawnNear(94, 40, 1, red));  // outside it
     EXPECT_FALSE(DrawnNear(50, 50, 5, red));  // nothing at A
     // The chart image itself carries no drawing.
-    EXPECT_EQ(w.Picture1->image().pixelColor(150, 40).red(), chartGrey.red());
+    EXPECT_EQ(Ui(w).Picture1->image().pixelColor(150, 40).red(), chartGrey.red());
 }
 
 TEST_F(PickingTest, SameSpotGivesACircleAndEnablesTheCommands) {
     MainWindow& w = *window;
     w.Picture1_MouseDown(ChartPicture::leftButton, 1500, 1500);
     w.Picture1_MouseDown(ChartPicture::rightButton, 1500, 1500);
-    EXPECT_EQ(w.pickEnabled, 0);
+    EXPECT_EQ(w.pickEnabled(), 0);
     ExpectEntryCommands(true);
     EXPECT_TRUE(DrawnNear(97, 100, 1, red));
     EXPECT_TRUE(DrawnNear(103, 100, 1, red));
@@ -203,15 +212,15 @@ TEST_F(TitleImagePickingTest, TitleImageFixesPointsWithoutCoordinates) {
     MainWindow& w = *window;
     ASSERT_EQ(w.mapNumber(), 0);
     w.Picture1_MouseMove(1500, 600);
-    EXPECT_TRUE(w.Text1->text().isEmpty());
-    EXPECT_TRUE(w.Text2->text().isEmpty());
+    EXPECT_TRUE(Ui(w).Text1->text().isEmpty());
+    EXPECT_TRUE(Ui(w).Text2->text().isEmpty());
     w.Picture1_MouseDown(ChartPicture::leftButton, 1500, 600);
     w.Picture1_MouseMove(3000, 600);
     w.Picture1_MouseDown(ChartPicture::rightButton, 3000, 600);
-    EXPECT_EQ(w.pickEnabled, 0);
-    EXPECT_TRUE(w.Command1->isEnabled());
-    EXPECT_TRUE(w.Command2->isEnabled());
-    for (const QLineEdit* readout : {w.Text1, w.Text2, w.Text3, w.Text4}) {
+    EXPECT_EQ(w.pickEnabled(), 0);
+    EXPECT_TRUE(Ui(w).Command1->isEnabled());
+    EXPECT_TRUE(Ui(w).Command2->isEnabled());
+    for (const QLineEdit* readout : {Ui(w).Text1, Ui(w).Text2, Ui(w).Text3, Ui(w).Text4}) {
         EXPECT_TRUE(readout->text().isEmpty());
     }
     EXPECT_TRUE(DrawnAt(150, 40, red));
@@ -233,10 +242,10 @@ TEST_F(TitleImagePickingTest, TitleImageFixesPointsWithoutCoordinates) {
 TEST_F(PickingTest, AcceptAppendsTheRowInColumnOrder) {
     MainWindow& w = *window;
     PickPath(1500, 600, 3000, 1215);
-    const QString t1 = w.Text1->text(), t2 = w.Text2->text(), t3 = w.Text3->text(),
-                  t4 = w.Text4->text();
+    const QString t1 = Ui(w).Text1->text(), t2 = Ui(w).Text2->text(), t3 = Ui(w).Text3->text(),
+                  t4 = Ui(w).Text4->text();
     FillForm();
-    w.MenuEditAccept->trigger();
+    Ui(w).MenuEditAccept->trigger();
 
     ASSERT_EQ(w.sessionTable().rowCount(), 1);
     MeteorRecord expected;
@@ -261,28 +270,28 @@ TEST_F(PickingTest, AcceptAppendsTheRowInColumnOrder) {
     EXPECT_EQ(w.gridModel().index(0, 0).data().toString(), QStringLiteral("12"));
     EXPECT_EQ(w.gridModel().index(0, 8).data().toString(), QStringLiteral("observer"));
 
-    EXPECT_EQ(w.sessionSaved, 0);
-    EXPECT_EQ(w.pickEnabled, 1);
-    EXPECT_EQ(w.beginFixed, 0);
-    EXPECT_EQ(w.endFixed, 0);
+    EXPECT_EQ(w.sessionSaved(), 0);
+    EXPECT_EQ(w.pickEnabled(), 1);
+    EXPECT_EQ(w.beginFixed(), 0);
+    EXPECT_EQ(w.endFixed(), 0);
     ExpectEntryCommands(false);
-    for (const QLineEdit* emptied :
-         {w.Text1, w.Text2, w.Text3, w.Text4, w.Text5, w.Text6, w.Text16}) {
+    for (const QLineEdit* emptied : {Ui(w).Text1, Ui(w).Text2, Ui(w).Text3, Ui(w).Text4,
+                                     Ui(w).Text5, Ui(w).Text6, Ui(w).Text16}) {
         EXPECT_TRUE(emptied->text().isEmpty()) << emptied->objectName().toStdString();
     }
-    EXPECT_EQ(w.Text7->text(), QStringLiteral("time"));
-    EXPECT_EQ(w.Text11->text(), QStringLiteral("date"));
-    EXPECT_EQ(w.Text12->text(), QStringLiteral("header"));
-    EXPECT_EQ(w.Text8->text(), QStringLiteral("place"));
-    EXPECT_EQ(w.Text9->text(), QStringLiteral("observer"));
+    EXPECT_EQ(Ui(w).Text7->text(), QStringLiteral("time"));
+    EXPECT_EQ(Ui(w).Text11->text(), QStringLiteral("date"));
+    EXPECT_EQ(Ui(w).Text12->text(), QStringLiteral("header"));
+    EXPECT_EQ(Ui(w).Text8->text(), QStringLiteral("place"));
+    EXPECT_EQ(Ui(w).Text9->text(), QStringLiteral("observer"));
     // The mark stays as the accepted meteor's mark.
     EXPECT_TRUE(DrawnNear(150, 60, 1, red));
     EXPECT_EQ(Messages(), 0u);
 
     // The next path starts from nothing fixed.
     w.Picture1_MouseMove(600, 600);
-    EXPECT_FALSE(w.Text1->text().isEmpty());
-    EXPECT_TRUE(w.Text3->text().isEmpty());
+    EXPECT_FALSE(Ui(w).Text1->text().isEmpty());
+    EXPECT_TRUE(Ui(w).Text3->text().isEmpty());
 }
 
 TEST_F(PickingTest, AcceptWithTheSameNumberTwiceGivesTwoRows) {
@@ -300,9 +309,9 @@ TEST_F(PickingTest, AcceptWithAnEmptyMeteorNumberAndBlankFields) {
     MainWindow& w = *window;
     PickPath(1500, 600, 3000, 600);
     FillForm();
-    w.Text16->clear();
-    w.Text8->setText(QStringLiteral(" "));  // a blank counts as filled
-    w.Command1->click();
+    Ui(w).Text16->clear();
+    Ui(w).Text8->setText(QStringLiteral(" "));  // a blank counts as filled
+    Ui(w).Command1->click();
     ASSERT_EQ(w.sessionTable().rowCount(), 1);
     EXPECT_TRUE(rowText(w.sessionTable().row(0)).startsWith(QLatin1Char('\t')));
     EXPECT_EQ(w.sessionTable().row(0).place, QStringLiteral(" "));
@@ -329,11 +338,11 @@ TEST_P(FormNotFilledTest, AnEmptyRequiredFieldIsRefused) {
     EXPECT_EQ(message.icon, UserDialogs::Icon::None);
     EXPECT_EQ(w.sessionTable().rowCount(), 0);
     EXPECT_EQ(w.gridModel().rowCount(), 0);
-    EXPECT_EQ(w.sessionSaved, 1);
+    EXPECT_EQ(w.sessionSaved(), 1);
     ExpectSame(before, Take());
     ExpectEntryCommands(true);
-    EXPECT_EQ(w.Text5->text().isEmpty(), field == w.Text5);
-    EXPECT_EQ(w.Text16->text(), QStringLiteral("12"));
+    EXPECT_EQ(Ui(w).Text5->text().isEmpty(), field == Ui(w).Text5);
+    EXPECT_EQ(Ui(w).Text16->text(), QStringLiteral("12"));
 }
 
 INSTANTIATE_TEST_SUITE_P(RequiredFields, FormNotFilledTest,
@@ -358,10 +367,10 @@ TEST_F(PickingTest, AcceptIntoAFullTableIsRefusedAndKeepsTheEntry) {
     EXPECT_NE(dialogs.calls.back().text, QStringLiteral("Form not filled."));
     EXPECT_EQ(w.sessionTable().rowCount(), SessionTable::maxRows);
     EXPECT_EQ(w.gridModel().rowCount(), SessionTable::maxRows);
-    EXPECT_EQ(w.sessionSaved, 1);
+    EXPECT_EQ(w.sessionSaved(), 1);
     ExpectSame(before, Take());
-    EXPECT_EQ(w.Text5->text(), QStringLiteral("vel"));
-    EXPECT_EQ(w.Text16->text(), QStringLiteral("12"));
+    EXPECT_EQ(Ui(w).Text5->text(), QStringLiteral("vel"));
+    EXPECT_EQ(Ui(w).Text16->text(), QStringLiteral("12"));
 }
 
 // --- Clear -------------------------------------------------------------------
@@ -369,41 +378,42 @@ TEST_F(PickingTest, AcceptIntoAFullTableIsRefusedAndKeepsTheEntry) {
 TEST_F(PickingTest, ClearKeepsTheAcceptedMarksOnly) {
     MainWindow& w = *window;
     AcceptMeteor(1500, 600, 3000, 600);  // mark along row 40
-    w.Text16->setText(QStringLiteral("13"));
+    Ui(w).Text16->setText(QStringLiteral("13"));
     PickPath(1500, 1500, 3000, 1500);  // path along row 100
-    w.Text5->setText(QStringLiteral("v2"));
-    w.Text6->setText(QStringLiteral("m2"));
+    Ui(w).Text5->setText(QStringLiteral("v2"));
+    Ui(w).Text6->setText(QStringLiteral("m2"));
     ASSERT_TRUE(DrawnAt(150, 100, red));
 
-    w.MenuEditClear->trigger();
+    Ui(w).MenuEditClear->trigger();
     EXPECT_TRUE(DrawnAt(150, 40, red));
     EXPECT_FALSE(DrawnNear(150, 100, 4, red));
-    EXPECT_EQ(w.pickEnabled, 1);
-    EXPECT_EQ(w.beginFixed, 0);
-    EXPECT_EQ(w.endFixed, 0);
+    EXPECT_EQ(w.pickEnabled(), 1);
+    EXPECT_EQ(w.beginFixed(), 0);
+    EXPECT_EQ(w.endFixed(), 0);
     ExpectEntryCommands(false);
-    for (const QLineEdit* emptied : {w.Text1, w.Text2, w.Text3, w.Text4, w.Text5, w.Text6}) {
+    for (const QLineEdit* emptied :
+         {Ui(w).Text1, Ui(w).Text2, Ui(w).Text3, Ui(w).Text4, Ui(w).Text5, Ui(w).Text6}) {
         EXPECT_TRUE(emptied->text().isEmpty()) << emptied->objectName().toStdString();
     }
-    EXPECT_EQ(w.Text16->text(), QStringLiteral("13"));
-    EXPECT_EQ(w.Text7->text(), QStringLiteral("time"));
-    EXPECT_EQ(w.Text11->text(), QStringLiteral("date"));
-    EXPECT_EQ(w.Text12->text(), QStringLiteral("header"));
-    EXPECT_EQ(w.Text8->text(), QStringLiteral("place"));
-    EXPECT_EQ(w.Text9->text(), QStringLiteral("observer"));
+    EXPECT_EQ(Ui(w).Text16->text(), QStringLiteral("13"));
+    EXPECT_EQ(Ui(w).Text7->text(), QStringLiteral("time"));
+    EXPECT_EQ(Ui(w).Text11->text(), QStringLiteral("date"));
+    EXPECT_EQ(Ui(w).Text12->text(), QStringLiteral("header"));
+    EXPECT_EQ(Ui(w).Text8->text(), QStringLiteral("place"));
+    EXPECT_EQ(Ui(w).Text9->text(), QStringLiteral("observer"));
     EXPECT_EQ(w.sessionTable().rowCount(), 1);
-    EXPECT_EQ(w.sessionSaved, 0);
+    EXPECT_EQ(w.sessionSaved(), 0);
     // The chart image stays.
-    EXPECT_EQ(w.Picture1->image().size(), QSize(300, 200));
+    EXPECT_EQ(Ui(w).Picture1->image().size(), QSize(300, 200));
 }
 
 TEST_F(PickingTest, ClearWithAnEmptyTableLeavesNoMark) {
     MainWindow& w = *window;
     PickPath(1500, 600, 3000, 600);
     ASSERT_FALSE(NothingDrawn());
-    w.Command2->click();
+    Ui(w).Command2->click();
     EXPECT_TRUE(NothingDrawn());
-    EXPECT_EQ(w.sessionSaved, 1);
+    EXPECT_EQ(w.sessionSaved(), 1);
     EXPECT_EQ(w.sessionTable().rowCount(), 0);
 }
 
@@ -412,19 +422,19 @@ TEST_F(PickingTest, MarksAreRedrawnFromTheTableWithTheHighlightGreen) {
     AcceptMeteor(1500, 600, 3000, 600);    // row 40
     AcceptMeteor(1500, 1500, 3000, 1500);  // row 100
     AcceptMeteor(2250, 300, 2250, 2700);   // column 150, crossing both
-    w.EraseDrawings();
+    w.chartMarks().EraseDrawings();
     ASSERT_TRUE(NothingDrawn());
-    w.DrawSessionMarks(1);
+    w.chartMarks().DrawSessionMarks(1);
     EXPECT_TRUE(DrawnAt(120, 40, red));
     EXPECT_TRUE(DrawnAt(120, 100, green));
     EXPECT_TRUE(DrawnAt(150, 150, red));
     // Later marks are drawn over earlier ones: the crossing is red.
     EXPECT_TRUE(DrawnAt(150, 100, red));
-    w.DrawSessionMarks(-1);
+    w.chartMarks().DrawSessionMarks(-1);
     EXPECT_TRUE(DrawnAt(120, 100, red));
     // A value that is no row index highlights nothing.
-    w.EraseDrawings();
-    w.DrawSessionMarks(3);
+    w.chartMarks().EraseDrawings();
+    w.chartMarks().DrawSessionMarks(3);
     EXPECT_FALSE(DrawnNear(120, 100, 1, green));
     EXPECT_TRUE(DrawnAt(120, 100, red));
 }
@@ -448,7 +458,7 @@ TEST_F(PickingTest, DataSheetClickHighlightsAndDeleteRemoves) {
     EXPECT_FALSE(DrawnNear(150, 100, 4, red));
     EXPECT_FALSE(DrawnNear(150, 100, 4, green));
     EXPECT_TRUE(DrawnAt(150, 160, red));
-    EXPECT_EQ(w.sessionSaved, 0);  // Delete does not touch the saved flag
+    EXPECT_EQ(w.sessionSaved(), 0);  // Delete does not touch the saved flag
 }
 
 // The mark is shown over the chart inside the picture's border, and erasing
@@ -458,12 +468,12 @@ TEST_F(PickingTest, MarksAreShownOverTheChart) {
     Show();
     PickPath(1500, 600, 3000, 600);
     const int border = ChartPicture::borderPixels;
-    QImage shot = w.Picture1->grab().toImage();
+    QImage shot = Ui(w).Picture1->grab().toImage();
     EXPECT_TRUE(IsColour(shot.pixel(150 + border, 40 + border), red));
     EXPECT_TRUE(IsColour(shot.pixel(150 + border, 60 + border), chartGrey) ||
                 std::abs(qRed(shot.pixel(150 + border, 60 + border)) - chartGrey.red()) < 8);
     w.Command2_Click();
-    shot = w.Picture1->grab().toImage();
+    shot = Ui(w).Picture1->grab().toImage();
     EXPECT_LT(std::abs(qRed(shot.pixel(150 + border, 40 + border)) - chartGrey.red()), 8);
     EXPECT_LT(std::abs(qGreen(shot.pixel(150 + border, 40 + border)) - chartGrey.green()), 8);
 }
@@ -474,7 +484,8 @@ TEST_F(PickingTest, NumberTextsFollowTheLocale) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     MainWindow& w = *window;
     PickPath(1507.5F, 612.25F, 3000, 2400);
-    EXPECT_FALSE(w.Text1->text().contains(QLatin1Char('.'))) << w.Text1->text().toStdString();
+    EXPECT_FALSE(Ui(w).Text1->text().contains(QLatin1Char('.')))
+        << Ui(w).Text1->text().toStdString();
     FillForm();
     w.Command1_Click();
     ASSERT_EQ(w.sessionTable().rowCount(), 1);
@@ -486,8 +497,8 @@ TEST_F(PickingTest, NumberTextsFollowTheLocale) {
     EXPECT_FALSE(row.rightasc1.contains(QLatin1Char('.')));
 
     // Redrawn from the table's texts, the mark stands where it was picked.
-    w.EraseDrawings();
-    w.DrawSessionMarks(-1);
+    w.chartMarks().EraseDrawings();
+    w.chartMarks().DrawSessionMarks(-1);
     EXPECT_TRUE(DrawnNear(150, 100, 1, red));  // on the line (100.5, 40.8) - (200, 160)
     EXPECT_TRUE(DrawnNear(97, 41, 1, red));    // the circle's left side
 

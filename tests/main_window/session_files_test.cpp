@@ -61,13 +61,13 @@ TEST_F(SessionFilesTest, SaveThenOpenGivesTheSameSessionBack) {
     }
     const QString file = InWorkDir(QStringLiteral("night.orv"));
     dialogs.fileNames.push_back(file);
-    w.MenuFileSave->trigger();
+    Ui(w).MenuFileSave->trigger();
 
     const auto saves = dialogs.callsOf(Kind::Save);
     ASSERT_EQ(saves.size(), 1u);
     EXPECT_EQ(saves[0].filter, QStringLiteral("Orvenda Files (*.orv)"));
     EXPECT_EQ(QFileInfo(file).size(), 2 * 324);
-    EXPECT_EQ(w.sessionSaved, 1);
+    EXPECT_EQ(w.sessionSaved(), 1);
     EXPECT_EQ(Messages(), 0u);
     // Saving changes neither the table nor the view.
     EXPECT_EQ(w.sessionTable().rowCount(), 2);
@@ -77,7 +77,7 @@ TEST_F(SessionFilesTest, SaveThenOpenGivesTheSameSessionBack) {
     ASSERT_EQ(Questions(), 0u);
     ASSERT_EQ(w.sessionTable().rowCount(), 0);
     dialogs.fileNames.push_back(file);
-    w.MenuFileLoad->trigger();
+    Ui(w).MenuFileLoad->trigger();
 
     const auto opens = dialogs.callsOf(Kind::Open);
     ASSERT_EQ(opens.size(), 1u);
@@ -89,8 +89,8 @@ TEST_F(SessionFilesTest, SaveThenOpenGivesTheSameSessionBack) {
     EXPECT_EQ(w.sessionTable().row(1), rows[1]);
     EXPECT_EQ(w.gridModel().rowCount(), 2);
     EXPECT_EQ(w.mapNumber(), 1);
-    EXPECT_EQ(w.Text13->text(), QStringLiteral("Map 1"));
-    EXPECT_EQ(w.sessionSaved, 1);
+    EXPECT_EQ(Ui(w).Text13->text(), QStringLiteral("Map 1"));
+    EXPECT_EQ(w.sessionSaved(), 1);
     EXPECT_TRUE(DrawnAt(150, 40, red));
     EXPECT_TRUE(DrawnAt(150, 100, red));
     EXPECT_EQ(Messages(), 0u);
@@ -113,18 +113,18 @@ TEST_F(SessionFilesTest, OpenOfAChart4FileShowsChart4WithTheMarks) {
     EXPECT_EQ(Messages(), 0u);
     EXPECT_EQ(Questions(), 0u);
     EXPECT_EQ(w.mapNumber(), 4);
-    EXPECT_EQ(w.Text13->text(), QStringLiteral("Map 4"));
-    EXPECT_TRUE(w.MenuMapItems[3]->isChecked());
-    EXPECT_FALSE(w.MenuMap->isEnabled());
-    EXPECT_FALSE(w.MenuFileLoad->isEnabled());
-    EXPECT_EQ(w.Picture1->image().size(), QSize(300, 200));
+    EXPECT_EQ(Ui(w).Text13->text(), QStringLiteral("Map 4"));
+    EXPECT_TRUE(Ui(w).MenuMapItems[3]->isChecked());
+    EXPECT_FALSE(Ui(w).MenuMap->isEnabled());
+    EXPECT_FALSE(Ui(w).MenuFileLoad->isEnabled());
+    EXPECT_EQ(Ui(w).Picture1->image().size(), QSize(300, 200));
     ASSERT_EQ(w.sessionTable().rowCount(), 2);
     EXPECT_EQ(w.sessionTable().row(1), Row(1500, 1500, 3000, 1500, "2"));
     EXPECT_EQ(w.gridModel().index(1, 0).data().toString(), QStringLiteral("2"));
     EXPECT_TRUE(DrawnAt(150, 40, red));
     EXPECT_TRUE(DrawnAt(150, 100, red));
     EXPECT_TRUE(DrawnNear(97, 40, 1, red));
-    EXPECT_EQ(w.sessionSaved, 1);
+    EXPECT_EQ(w.sessionSaved(), 1);
 }
 
 TEST_F(SessionFilesTest, OpenAppendsBehindRowsAlreadyThere) {
@@ -135,9 +135,9 @@ TEST_F(SessionFilesTest, OpenAppendsBehindRowsAlreadyThere) {
     ASSERT_TRUE(w.LoadSession(file));
     ASSERT_EQ(w.sessionTable().rowCount(), 2);
     EXPECT_EQ(w.sessionTable().row(1).number, QStringLiteral("7"));
-    EXPECT_EQ(w.sessionSaved, 0);  // loading does not change it
+    EXPECT_EQ(w.sessionSaved(), 0);  // loading does not change it
     // With rows unsaved the chart command of the file does nothing.
-    EXPECT_EQ(w.Picture1->image().size(), QSize(568, 480));
+    EXPECT_EQ(Ui(w).Picture1->image().size(), QSize(568, 480));
 }
 
 TEST_F(SessionFilesTest, AnEmptyFileChangesNothing) {
@@ -149,10 +149,10 @@ TEST_F(SessionFilesTest, AnEmptyFileChangesNothing) {
     EXPECT_EQ(Messages(), 0u);
     EXPECT_EQ(w.sessionTable().rowCount(), 0);
     EXPECT_EQ(w.mapNumber(), 0);
-    EXPECT_TRUE(w.Text13->text().isEmpty());
-    EXPECT_EQ(w.Picture1->image().size(), QSize(568, 480));
-    EXPECT_TRUE(w.MenuMap->isEnabled());
-    EXPECT_TRUE(w.MenuFileLoad->isEnabled());
+    EXPECT_TRUE(Ui(w).Text13->text().isEmpty());
+    EXPECT_EQ(Ui(w).Picture1->image().size(), QSize(568, 480));
+    EXPECT_TRUE(Ui(w).MenuMap->isEnabled());
+    EXPECT_TRUE(Ui(w).MenuFileLoad->isEnabled());
 }
 
 TEST_F(SessionFilesTest, A700ByteFileLoadsTwoRecords) {
@@ -190,8 +190,8 @@ TEST_F(SessionFilesTest, ABadFileIsRefusedWithAMessageAndNoChange) {
         EXPECT_EQ(w.sessionTable().rowCount(), 0);
         EXPECT_EQ(w.gridModel().rowCount(), 0);
         EXPECT_EQ(w.mapNumber(), 0);
-        EXPECT_EQ(w.Picture1->image().size(), QSize(568, 480));
-        EXPECT_TRUE(w.MenuFileLoad->isEnabled());
+        EXPECT_EQ(Ui(w).Picture1->image().size(), QSize(568, 480));
+        EXPECT_TRUE(Ui(w).MenuFileLoad->isEnabled());
     }
 }
 
@@ -220,9 +220,9 @@ TEST_F(SessionFilesTest, OpenOfAFileWhoseChartImageIsMissingTellsTheUserAndOpens
     EXPECT_EQ(w.sessionTable().rowCount(), 0);
     EXPECT_EQ(w.gridModel().rowCount(), 0);
     EXPECT_EQ(w.mapNumber(), 0);
-    EXPECT_TRUE(w.MenuMap->isEnabled());
-    EXPECT_EQ(w.Picture1->image().size(), QSize(568, 480));
-    EXPECT_TRUE(w.Text13->text().isEmpty());
+    EXPECT_TRUE(Ui(w).MenuMap->isEnabled());
+    EXPECT_EQ(Ui(w).Picture1->image().size(), QSize(568, 480));
+    EXPECT_TRUE(Ui(w).Text13->text().isEmpty());
     EXPECT_TRUE(NothingDrawn());
 }
 
@@ -236,7 +236,7 @@ TEST_F(SessionFilesTest, CancelledDialogsReadAndWriteNothing) {
     w.MenuFileExportText_Click();
     w.MenuFileLoad_Click();
     EXPECT_EQ(Messages(), 0u);
-    EXPECT_EQ(w.sessionSaved, 0);
+    EXPECT_EQ(w.sessionSaved(), 0);
     EXPECT_EQ(w.sessionTable().rowCount(), 1);
     EXPECT_EQ(QDir(workDir.path()).entryList(QDir::Files), before);
 }
@@ -251,7 +251,7 @@ TEST_F(SessionFilesTest, AFailedSaveKeepsTheOldFileAndTheFlag) {
     AcceptMeteor(1500, 600, 3000, 600);
     PickPath(1500, 1500, 3000, 1500);
     FillForm();
-    w.Text16->setText(QStringLiteral("no number"));  // cannot be saved
+    Ui(w).Text16->setText(QStringLiteral("no number"));  // cannot be saved
     w.Command1_Click();
     ASSERT_EQ(w.sessionTable().rowCount(), 2);
 
@@ -261,7 +261,7 @@ TEST_F(SessionFilesTest, AFailedSaveKeepsTheOldFileAndTheFlag) {
     const QString message = dialogs.calls.back().text;
     EXPECT_TRUE(message.contains(QStringLiteral("row 2"))) << message.toStdString();
     EXPECT_EQ(ReadFile(file), old);
-    EXPECT_EQ(w.sessionSaved, 0);
+    EXPECT_EQ(w.sessionSaved(), 0);
     EXPECT_EQ(w.sessionTable().rowCount(), 2);
 
     // Onto a folder.
@@ -271,7 +271,7 @@ TEST_F(SessionFilesTest, AFailedSaveKeepsTheOldFileAndTheFlag) {
     dialogs.fileNames.push_back(workDir.path());
     EXPECT_FALSE(w.MenuFileSave_Click());
     EXPECT_EQ(Messages(), 1u);
-    EXPECT_EQ(w.sessionSaved, 0);
+    EXPECT_EQ(w.sessionSaved(), 0);
 }
 
 TEST_F(SessionFilesTest, SavingFewerRowsOverALongerFileReplacesIt) {
@@ -296,7 +296,7 @@ TEST_F(SessionFilesTest, AnEmptyTableSavesAnEmptyFile) {
     ASSERT_TRUE(w.MenuFileSave_Click());
     EXPECT_TRUE(QFileInfo::exists(file));
     EXPECT_EQ(QFileInfo(file).size(), 0);
-    EXPECT_EQ(w.sessionSaved, 1);
+    EXPECT_EQ(w.sessionSaved(), 1);
 }
 
 TEST_F(SessionFilesTest, ExportsWriteTheTextFile) {
@@ -308,9 +308,9 @@ TEST_F(SessionFilesTest, ExportsWriteTheTextFile) {
         QAction* action;
         SeparatorCode code;
         const char* name;
-    } cases[] = {{w.MenuFileExportText, SeparatorCode::comma, "comma.txt"},
-                 {w.MenuFileExportTText, SeparatorCode::tab, "tab.txt"},
-                 {w.MenuFileExportSText, SeparatorCode::space, "space.txt"}};
+    } cases[] = {{Ui(w).MenuFileExportText, SeparatorCode::comma, "comma.txt"},
+                 {Ui(w).MenuFileExportTText, SeparatorCode::tab, "tab.txt"},
+                 {Ui(w).MenuFileExportSText, SeparatorCode::space, "space.txt"}};
     for (const auto& c : cases) {
         const QString file = InWorkDir(QString::fromLatin1(c.name));
         dialogs.fileNames.push_back(file);
@@ -319,8 +319,8 @@ TEST_F(SessionFilesTest, ExportsWriteTheTextFile) {
         EXPECT_EQ(dialogs.callsOf(Kind::Save).back().filter, QStringLiteral("Text Files (*.txt)"));
     }
     EXPECT_EQ(Messages(), 0u);
-    EXPECT_EQ(w.sessionSaved, 0);  // an export is not a save
-    EXPECT_FALSE(w.MenuFileExportDB->isEnabled());
+    EXPECT_EQ(w.sessionSaved(), 0);  // an export is not a save
+    EXPECT_FALSE(Ui(w).MenuFileExportDB->isEnabled());
 }
 
 TEST_F(SessionFilesTest, AFailingExportShowsAMessage) {

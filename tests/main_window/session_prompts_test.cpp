@@ -80,14 +80,14 @@ protected:
             AcceptMeteor(1500, 600, 3000, 600);
         } else {
             // Rows accepted on the title image have no coordinates and cannot be
-            // saved; put a savable unsaved row in place instead.
+            // saved; a savable row stays, unsaved.
             ASSERT_TRUE(window->gridModel().appendMeteor(SavableRow()));
-            window->sessionSaved = 0;
+            test_support::MakeUnsaved(*window);
         }
         if (c.savedBefore) {
             dialogs.fileNames.push_back(InWorkDir(QStringLiteral("before.orv")));
             ASSERT_TRUE(window->MenuFileSave_Click());
-            ASSERT_EQ(window->sessionSaved, 1);
+            ASSERT_EQ(window->sessionSaved(), 1);
         }
         window->MenuEditData_Click();
         dialogs.calls.clear();
@@ -97,7 +97,7 @@ protected:
 TEST_P(PromptTableTest, AnswerDecides) {
     const PromptCase& c = GetParam();
     MainWindow& w = *window;
-    const QImage imageBefore = w.Picture1->image();
+    const QImage imageBefore = Ui(w).Picture1->image();
     const std::int16_t mapBefore = w.mapNumber();
     const QString saved = InWorkDir(QStringLiteral("saved.orv"));
     if (c.answer) {
@@ -119,16 +119,16 @@ TEST_P(PromptTableTest, AnswerDecides) {
 
     switch (c.command) {
         case Command::Close:
-            w.MenuClose->trigger();
+            Ui(w).MenuClose->trigger();
             break;
         case Command::Quit:
-            w.MenuFileQuit->trigger();
+            Ui(w).MenuFileQuit->trigger();
             break;
         case Command::CloseBox:
             w.close();
             break;
         case Command::MapChange:
-            w.MenuMapItems[1]->trigger();  // Map 2
+            Ui(w).MenuMapItems[1]->trigger();  // Map 2
             break;
     }
     QCoreApplication::processEvents();
@@ -155,7 +155,7 @@ TEST_P(PromptTableTest, AnswerDecides) {
 
     EXPECT_EQ(w.sessionTable().rowCount(), c.sessionKept ? 1 : 0);
     EXPECT_EQ(w.gridModel().rowCount(), c.sessionKept ? 1 : 0);
-    EXPECT_EQ(w.sessionSaved, c.savedAfter);
+    EXPECT_EQ(w.sessionSaved(), c.savedAfter);
 
     if (c.programRuns) {
         EXPECT_FALSE(w.isQuitting());
@@ -174,22 +174,22 @@ TEST_P(PromptTableTest, AnswerDecides) {
         const bool changed = c.answer != Answer::Cancel && c.save != SaveOutcome::Cancelled &&
                              c.save != SaveOutcome::Fails;
         EXPECT_EQ(w.mapNumber(), changed ? 2 : 0);
-        EXPECT_EQ(w.Text13->text(), changed ? QStringLiteral("Map 2") : QString());
-        EXPECT_EQ(w.MenuMapItems[1]->isChecked(), changed);
-        EXPECT_EQ(w.Picture1->image().size(), changed ? QSize(300, 200) : QSize(568, 480));
+        EXPECT_EQ(Ui(w).Text13->text(), changed ? QStringLiteral("Map 2") : QString());
+        EXPECT_EQ(Ui(w).MenuMapItems[1]->isChecked(), changed);
+        EXPECT_EQ(Ui(w).Picture1->image().size(), changed ? QSize(300, 200) : QSize(568, 480));
     } else if (c.command == Command::Close && !c.sessionKept) {
-        EXPECT_EQ(w.Picture1->image().size(), QSize(568, 480));
-        EXPECT_TRUE(w.MenuMap->isEnabled());
-        EXPECT_TRUE(w.MenuFileLoad->isEnabled());
+        EXPECT_EQ(Ui(w).Picture1->image().size(), QSize(568, 480));
+        EXPECT_TRUE(Ui(w).MenuMap->isEnabled());
+        EXPECT_TRUE(Ui(w).MenuFileLoad->isEnabled());
         EXPECT_EQ(w.mapNumber(), mapBefore);
     } else {
         // Nothing changed on screen.
-        EXPECT_EQ(w.Picture1->image(), imageBefore);
-        EXPECT_EQ(w.Text13->text(), QStringLiteral("Map 1"));
-        EXPECT_FALSE(w.MenuMap->isEnabled());
-        EXPECT_FALSE(w.MenuFileLoad->isEnabled());
-        EXPECT_TRUE(w.MenuMapItems[0]->isChecked());
-        EXPECT_EQ(w.Text7->text(), QStringLiteral("time"));
+        EXPECT_EQ(Ui(w).Picture1->image(), imageBefore);
+        EXPECT_EQ(Ui(w).Text13->text(), QStringLiteral("Map 1"));
+        EXPECT_FALSE(Ui(w).MenuMap->isEnabled());
+        EXPECT_FALSE(Ui(w).MenuFileLoad->isEnabled());
+        EXPECT_TRUE(Ui(w).MenuMapItems[0]->isChecked());
+        EXPECT_EQ(Ui(w).Text7->text(), QStringLiteral("time"));
         EXPECT_TRUE(DrawnAt(150, 40, red));
     }
 }
@@ -245,10 +245,10 @@ TEST_F(PromptTest, CloseResetsTheEntryButKeepsReadoutsNumberAndChartNumber) {
     ASSERT_TRUE(w.MenuMapClick(3));
     AcceptMeteor(1500, 600, 3000, 600);
     PickPath(1500, 1500, 3000, 1500);  // a path waits to be accepted
-    w.Text16->setText(QStringLiteral("77"));
-    w.Text5->setText(QStringLiteral("v"));
-    const QString t1 = w.Text1->text(), t2 = w.Text2->text(), t3 = w.Text3->text(),
-                  t4 = w.Text4->text();
+    Ui(w).Text16->setText(QStringLiteral("77"));
+    Ui(w).Text5->setText(QStringLiteral("v"));
+    const QString t1 = Ui(w).Text1->text(), t2 = Ui(w).Text2->text(), t3 = Ui(w).Text3->text(),
+                  t4 = Ui(w).Text4->text();
     ASSERT_FALSE(t1.isEmpty());
     ASSERT_FALSE(t3.isEmpty());
     w.MenuEditData_Click();
@@ -258,36 +258,36 @@ TEST_F(PromptTest, CloseResetsTheEntryButKeepsReadoutsNumberAndChartNumber) {
     EXPECT_EQ(Questions(), 1u);
     EXPECT_EQ(w.sessionTable().rowCount(), 0);
     EXPECT_EQ(w.gridModel().rowCount(), 0);
-    EXPECT_EQ(w.Picture1->image().size(), QSize(568, 480));
-    EXPECT_TRUE(w.Picture1->image() == w.Picture2->pixmap().toImage());
+    EXPECT_EQ(Ui(w).Picture1->image().size(), QSize(568, 480));
+    EXPECT_TRUE(Ui(w).Picture1->image() == Ui(w).Picture2->pixmap().toImage());
     EXPECT_TRUE(NothingDrawn());
-    for (const QLineEdit* emptied :
-         {w.Text13, w.Text5, w.Text6, w.Text7, w.Text11, w.Text12, w.Text8, w.Text9}) {
+    for (const QLineEdit* emptied : {Ui(w).Text13, Ui(w).Text5, Ui(w).Text6, Ui(w).Text7,
+                                     Ui(w).Text11, Ui(w).Text12, Ui(w).Text8, Ui(w).Text9}) {
         EXPECT_TRUE(emptied->text().isEmpty()) << emptied->objectName().toStdString();
     }
-    EXPECT_EQ(w.Text1->text(), t1);
-    EXPECT_EQ(w.Text2->text(), t2);
-    EXPECT_EQ(w.Text3->text(), t3);
-    EXPECT_EQ(w.Text4->text(), t4);
-    EXPECT_EQ(w.Text16->text(), QStringLiteral("77"));
+    EXPECT_EQ(Ui(w).Text1->text(), t1);
+    EXPECT_EQ(Ui(w).Text2->text(), t2);
+    EXPECT_EQ(Ui(w).Text3->text(), t3);
+    EXPECT_EQ(Ui(w).Text4->text(), t4);
+    EXPECT_EQ(Ui(w).Text16->text(), QStringLiteral("77"));
     EXPECT_EQ(w.mapNumber(), 3);
-    for (const QAction* item : w.MenuMapItems) {
+    for (const QAction* item : Ui(w).MenuMapItems) {
         EXPECT_FALSE(item->isChecked());
     }
-    EXPECT_FALSE(w.Command1->isEnabled());
-    EXPECT_FALSE(w.Command2->isEnabled());
-    EXPECT_FALSE(w.MenuEditAccept->isEnabled());
-    EXPECT_FALSE(w.MenuEditClear->isEnabled());
-    EXPECT_EQ(w.pickEnabled, 1);
-    EXPECT_EQ(w.beginFixed, 0);
-    EXPECT_EQ(w.endFixed, 0);
-    EXPECT_EQ(w.sessionSaved, 1);
-    EXPECT_TRUE(w.MenuMap->isEnabled());
-    EXPECT_TRUE(w.MenuFileLoad->isEnabled());
+    EXPECT_FALSE(Ui(w).Command1->isEnabled());
+    EXPECT_FALSE(Ui(w).Command2->isEnabled());
+    EXPECT_FALSE(Ui(w).MenuEditAccept->isEnabled());
+    EXPECT_FALSE(Ui(w).MenuEditClear->isEnabled());
+    EXPECT_EQ(w.pickEnabled(), 1);
+    EXPECT_EQ(w.beginFixed(), 0);
+    EXPECT_EQ(w.endFixed(), 0);
+    EXPECT_EQ(w.sessionSaved(), 1);
+    EXPECT_TRUE(Ui(w).MenuMap->isEnabled());
+    EXPECT_TRUE(Ui(w).MenuFileLoad->isEnabled());
     EXPECT_TRUE(w.dataSheet().isVisible());  // left as it was
 
     // Another chart can be chosen now, without a question.
-    w.MenuMapItems[6]->trigger();
+    Ui(w).MenuMapItems[6]->trigger();
     EXPECT_EQ(w.mapNumber(), 7);
     EXPECT_EQ(Questions(), 1u);
 }
@@ -297,16 +297,16 @@ TEST_F(PromptTest, CloseCancelLeavesEverythingAsItWas) {
     ASSERT_TRUE(w.MenuMapClick(1));
     AcceptMeteor(1500, 600, 3000, 600);
     PickPath(1500, 1500, 3000, 1500);
-    const QImage drawings = w.Picture1->drawings();
+    const QImage drawings = Ui(w).Picture1->drawings();
     dialogs.answers.push_back(Cancel);
     w.MenuClose_Click();
     EXPECT_EQ(w.sessionTable().rowCount(), 1);
-    EXPECT_EQ(w.sessionSaved, 0);
-    EXPECT_EQ(w.pickEnabled, 0);
-    EXPECT_TRUE(w.Command1->isEnabled());
-    EXPECT_FALSE(w.MenuMap->isEnabled());
-    EXPECT_EQ(w.Text13->text(), QStringLiteral("Map 1"));
-    EXPECT_TRUE(w.Picture1->drawings() == drawings);
+    EXPECT_EQ(w.sessionSaved(), 0);
+    EXPECT_EQ(w.pickEnabled(), 0);
+    EXPECT_TRUE(Ui(w).Command1->isEnabled());
+    EXPECT_FALSE(Ui(w).MenuMap->isEnabled());
+    EXPECT_EQ(Ui(w).Text13->text(), QStringLiteral("Map 1"));
+    EXPECT_TRUE(Ui(w).Picture1->drawings() == drawings);
 }
 
 TEST_F(PromptTest, SameChartWithUnsavedRowsDoesNothingAtAll) {
@@ -318,55 +318,55 @@ TEST_F(PromptTest, SameChartWithUnsavedRowsDoesNothingAtAll) {
     w.MenuClose_Click();  // nothing unsaved: no question; mapNumber stays 3
     ASSERT_EQ(w.mapNumber(), 3);
     AcceptMeteor(1500, 600, 3000, 600);  // on the title image
-    ASSERT_EQ(w.sessionSaved, 0);
+    ASSERT_EQ(w.sessionSaved(), 0);
     dialogs.calls.clear();
 
-    w.MenuMapItems[2]->trigger();  // Map 3 again
+    Ui(w).MenuMapItems[2]->trigger();  // Map 3 again
     EXPECT_TRUE(dialogs.calls.empty());
-    EXPECT_EQ(w.Picture1->image().size(), QSize(568, 480));
-    EXPECT_TRUE(w.Text13->text().isEmpty());
-    EXPECT_FALSE(w.MenuMapItems[2]->isChecked());
-    EXPECT_TRUE(w.MenuMap->isEnabled());
+    EXPECT_EQ(Ui(w).Picture1->image().size(), QSize(568, 480));
+    EXPECT_TRUE(Ui(w).Text13->text().isEmpty());
+    EXPECT_FALSE(Ui(w).MenuMapItems[2]->isChecked());
+    EXPECT_TRUE(Ui(w).MenuMap->isEnabled());
     EXPECT_EQ(w.sessionTable().rowCount(), 1);
 
     // Another chart asks.
     dialogs.answers.push_back(Cancel);
-    w.MenuMapItems[3]->trigger();
+    Ui(w).MenuMapItems[3]->trigger();
     EXPECT_EQ(Questions(), 1u);
     EXPECT_EQ(w.mapNumber(), 3);
-    EXPECT_EQ(w.Picture1->image().size(), QSize(568, 480));
+    EXPECT_EQ(Ui(w).Picture1->image().size(), QSize(568, 480));
 }
 
 TEST_F(PromptTest, MapChangeResetsThePickingState) {
     MainWindow& w = *window;
     AcceptMeteor(1500, 600, 3000, 600);  // title image
     PickPath(1500, 1500, 3000, 1500);    // a path waiting
-    w.Text5->setText(QStringLiteral("v"));
+    Ui(w).Text5->setText(QStringLiteral("v"));
     dialogs.answers.push_back(No);
     w.MenuMapClick(2);
     EXPECT_EQ(w.mapNumber(), 2);
-    EXPECT_EQ(w.pickEnabled, 1);
-    EXPECT_EQ(w.beginFixed, 0);
-    EXPECT_EQ(w.endFixed, 0);
-    EXPECT_EQ(w.sessionSaved, 1);
+    EXPECT_EQ(w.pickEnabled(), 1);
+    EXPECT_EQ(w.beginFixed(), 0);
+    EXPECT_EQ(w.endFixed(), 0);
+    EXPECT_EQ(w.sessionSaved(), 1);
     EXPECT_TRUE(NothingDrawn());  // the new image carries no marks
     // Fields and the commands are not reset by the map change.
-    EXPECT_EQ(w.Text5->text(), QStringLiteral("v"));
-    EXPECT_TRUE(w.Command1->isEnabled());
+    EXPECT_EQ(Ui(w).Text5->text(), QStringLiteral("v"));
+    EXPECT_TRUE(Ui(w).Command1->isEnabled());
 }
 
 TEST_F(PromptTest, MapChangeToAMissingChartKeepsTheDiscard) {
     MainWindow& w = *window;
     AcceptMeteor(1500, 600, 3000, 600);
     dialogs.answers.push_back(No);
-    w.MenuMapItems[8]->trigger();  // Map 9 has no image
+    Ui(w).MenuMapItems[8]->trigger();  // Map 9 has no image
     EXPECT_EQ(Questions(), 1u);
     EXPECT_EQ(Messages(), 1u);
     EXPECT_EQ(w.sessionTable().rowCount(), 0);
-    EXPECT_EQ(w.sessionSaved, 1);
+    EXPECT_EQ(w.sessionSaved(), 1);
     EXPECT_EQ(w.mapNumber(), 0);
-    EXPECT_EQ(w.Picture1->image().size(), QSize(568, 480));
-    EXPECT_TRUE(w.MenuMap->isEnabled());
+    EXPECT_EQ(Ui(w).Picture1->image().size(), QSize(568, 480));
+    EXPECT_TRUE(Ui(w).MenuMap->isEnabled());
 }
 
 TEST_F(PromptTest, ADeleteAloneDoesNotMakeCloseAsk) {

@@ -154,10 +154,10 @@ TEST_F(BadFileTest, SevenHundredBytesOpenAsTwoMeteorsOnTheFilesChart) {
     EXPECT_EQ(window->sessionTable().rowCount(), 2);
     EXPECT_EQ(window->gridModel().rowCount(), 2);
     EXPECT_EQ(window->mapNumber(), 4);
-    EXPECT_EQ(window->Text13->text(), QStringLiteral("Map 4"));
-    EXPECT_EQ(window->Picture1->image().size(), ChartImage(4).size());
-    EXPECT_FALSE(window->MenuMap->isEnabled());
-    EXPECT_EQ(window->sessionSaved, 1);
+    EXPECT_EQ(Ui(*window).Text13->text(), QStringLiteral("Map 4"));
+    EXPECT_EQ(Ui(*window).Picture1->image().size(), ChartImage(4).size());
+    EXPECT_FALSE(Ui(*window).MenuMap->isEnabled());
+    EXPECT_EQ(window->sessionSaved(), 1);
 }
 
 TEST_F(BadFileTest, ControlCharactersAndHighBytesInTextsOpenAndSaveAgain) {

@@ -179,7 +179,7 @@ TEST_P(SaveExportFault, IsToldAndChangesNothing) {
     EXPECT_TRUE(dialogs.questions().empty());
 
     EXPECT_EQ(State(), before);
-    EXPECT_EQ(window->sessionSaved, 0);
+    EXPECT_EQ(window->sessionSaved(), 0);
     if (!existing.isEmpty()) {
         EXPECT_EQ(ReadFile(existing), oldContent);
     }
@@ -227,9 +227,9 @@ TEST_F(WindowTest, SaveAfterAFailureWritesTheWholeSession) {
     dialogs.fileNames = {InWorkDir(QStringLiteral("missing/night.orv")),
                          InWorkDir(QStringLiteral("night.orv"))};
     EXPECT_FALSE(window->MenuFileSave_Click());
-    EXPECT_EQ(window->sessionSaved, 0);
+    EXPECT_EQ(window->sessionSaved(), 0);
     EXPECT_TRUE(window->MenuFileSave_Click());
-    EXPECT_EQ(window->sessionSaved, 1);
+    EXPECT_EQ(window->sessionSaved(), 1);
     EXPECT_EQ(QFileInfo(InWorkDir(QStringLiteral("night.orv"))).size(), 2 * 324);
 }
 

@@ -183,16 +183,16 @@ TEST_P(UnsavedWayOut, AsksFirstOrKeepsTheMeteors) {
         case Way::close:
             EXPECT_EQ(window->sessionTable().rowCount(), 0);
             EXPECT_EQ(window->gridModel().rowCount(), 0);
-            EXPECT_EQ(window->sessionSaved, 1);
-            EXPECT_TRUE(window->MenuMap->isEnabled());
+            EXPECT_EQ(window->sessionSaved(), 1);
+            EXPECT_TRUE(Ui(*window).MenuMap->isEnabled());
             EXPECT_FALSE(Ended());
             break;
         case Way::mapChange:
             EXPECT_EQ(window->sessionTable().rowCount(), 0);
             EXPECT_EQ(window->gridModel().rowCount(), 0);
-            EXPECT_EQ(window->sessionSaved, 1);
+            EXPECT_EQ(window->sessionSaved(), 1);
             EXPECT_EQ(window->mapNumber(), otherChart);
-            EXPECT_EQ(window->Picture1->image().size(), ChartImage(otherChart).size());
+            EXPECT_EQ(Ui(*window).Picture1->image().size(), ChartImage(otherChart).size());
             EXPECT_FALSE(Ended());
             break;
         case Way::quit:

@@ -19,11 +19,13 @@
 #include "tests/support/chart_folder.h"
 #include "tests/support/files.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/window_actions.h"
 
 namespace orvenda::reliability {
 
 using test_support::ReadFile;
 using test_support::ScriptedDialogs;
+using test_support::Ui;
 using test_support::WriteFile;
 
 // Chart N is a plain image of 200 + 10 N by 150 pixels, in a shade of its own.
@@ -100,7 +102,7 @@ protected:
             rows.push_back(SavableRow(i));
         }
         ASSERT_TRUE(window->gridModel().appendMeteors(rows));
-        window->sessionSaved = 0;
+        test_support::MakeUnsaved(*window);
     }
 
     WindowState State() const {
@@ -110,15 +112,15 @@ protected:
             s.rows.push_back(table.row(i));
         }
         s.gridRows = window->gridModel().rowCount();
-        s.sessionSaved = window->sessionSaved;
+        s.sessionSaved = window->sessionSaved();
         s.mapNumber = window->mapNumber();
-        s.imageKey = window->Picture1->image().cacheKey();
-        s.chartName = window->Text13->text();
-        for (QAction* item : window->MenuMapItems) {
+        s.imageKey = Ui(*window).Picture1->image().cacheKey();
+        s.chartName = Ui(*window).Text13->text();
+        for (QAction* item : Ui(*window).MenuMapItems) {
             s.mapChecks.push_back(item->isChecked());
         }
-        s.mapMenuEnabled = window->MenuMap->isEnabled();
-        s.openEnabled = window->MenuFileLoad->isEnabled();
+        s.mapMenuEnabled = Ui(*window).MenuMap->isEnabled();
+        s.openEnabled = Ui(*window).MenuFileLoad->isEnabled();
         return s;
     }
 

@@ -106,12 +106,12 @@ TEST_P(WindowRoundTrip, SavedSessionsOpenAsTheCanonicalRows) {
             canonical.push_back(out);
         }
         ASSERT_TRUE(window->gridModel().appendMeteors(typed));
-        window->sessionSaved = 0;
+        test_support::MakeUnsaved(*window);
 
         dialogs.fileNames.push_back(file);
         ASSERT_TRUE(window->MenuFileSave_Click())
             << (dialogs.messages().empty() ? "" : dialogs.messages().back().text.toStdString());
-        EXPECT_EQ(window->sessionSaved, 1);
+        EXPECT_EQ(window->sessionSaved(), 1);
         EXPECT_EQ(QFileInfo(file).size(), qint64{rows} * 324);
         // Saving reads the table; it does not rewrite it.
         for (int r = 0; r < rows; ++r) {

@@ -1,0 +1,199 @@
+#include "chart_marks_layer.h"
+
+#include <QLocale>
+#include <cmath>
+#include <limits>
+
+#include "data_sheet/session_grid_model.h"
+#include "session/session_file.h"
+#include "session/session_table.h"
+
+namespace orvenda {
+
+namespace {
+
+// A position text of the table read back as a number; the texts were written
+// with the same locale.
+//
+// Plain texts, as PositionText and IntegerText write them, are read without
+// the locale's cost per call (ReadPlainNumber); others by the locale.
+class PositionReader {
+public:
+    explicit PositionReader(QLocale locale) : locale_(std::move(locale)) {
+        const QString point = locale_.decimalPoint();
+        const QString minus = locale_.negativeSign();
+        decimalPoint_ = point.size() == 1 ? point.at(0) : QChar();
+        minusSign_ = minus.size() == 1 ? minus.at(0) : QChar();
+    }
+
+    bool read(const QString& text, float& value) const {
+        const auto plain = ReadPlainNumber(text, decimalPoint_, minusSign_);
+        if (plain && std::fabs(*plain) <= std::numeric_limits<float>::max()) {
+            value = static_cast<float>(*plain);
+            return true;
+        }
+        bool ok = false;
+        value = locale_.toFloat(text, &ok);
+        return ok;
+    }
+
+private:
+    QLocale locale_;
+    QChar decimalPoint_;
+    QChar minusSign_;
+};
+
+}  // namespace
+
+ChartMarksLayer::ChartMarksLayer(ChartPicture& picture, const SessionTable& table,
+                                 SessionGridModel& model, QObject* parent)
+    : QObject(parent), picture_(picture), table_(table) {
+    connect(&model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { MarksInserted(first, last); });
+    connect(
+        &model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+        [this](const QModelIndex&, int first, int last) { MarksAboutToBeRemoved(first, last); });
+    MarksInserted(0, table_.rowCount() - 1);
+}
+
+void ChartMarksLayer::EraseDrawings() {
+    picture_.eraseDrawings();
+    drawings_ = Drawings::blank;
+    greenRow_ = -1;
+}
+
+void ChartMarksLayer::ImageReplaced() {
+    drawings_ = Drawings::blank;
+    greenRow_ = -1;
+}
+
+void ChartMarksLayer::DrawPickedPath(float x1, float y1, float x2, float y2) {
+    {
+        MarkPainter painter(picture_);
+        painter.drawMark(x1, y1, x2, y2, markRed);
+    }
+    drawings_ = Drawings::other;
+}
+
+void ChartMarksLayer::MarksInserted(int first, int last) {
+    if (last < first) {
+        return;
+    }
+    const PositionReader reader{QLocale()};
+    std::vector<std::optional<MarkPainter::Mark>> added;
+    added.reserve(static_cast<std::size_t>(last - first + 1));
+    for (int i = first; i <= last; ++i) {
+        const MeteorRecord& row = table_.row(i);
+        MarkPainter::Mark mark{};
+        if (reader.read(row.x1, mark.x1) && reader.read(row.y1, mark.y1) &&
+            reader.read(row.x2, mark.x2) && reader.read(row.y2, mark.y2)) {
+            added.push_back(mark);
+        } else {
+            added.push_back(std::nullopt);
+        }
+    }
+    marks_.insert(marks_.begin() + first, added.begin(), added.end());
+    if (drawings_ == Drawings::exact) {
+        drawings_ = Drawings::covered;  // the new rows' marks are not all drawn
+    } else if (drawings_ == Drawings::damaged) {
+        drawings_ = Drawings::other;
+    }
+}
+
+void ChartMarksLayer::MarksAboutToBeRemoved(int first, int last) {
+    const auto begin = marks_.begin() + first;
+    const auto end = marks_.begin() + last + 1;
+    // A few rows out of exact drawings: only where their marks and the green
+    // one were does the picture change.
+    constexpr int fewRows = 16;
+    if ((drawings_ == Drawings::exact || drawings_ == Drawings::damaged) &&
+        last - first < fewRows) {
+        if (drawings_ == Drawings::exact) {
+            damage_ = greenRow_ >= 0 && marks_[static_cast<std::size_t>(greenRow_)]
+                          ? MarkPainter::Bounds(*marks_[static_cast<std::size_t>(greenRow_)])
+                          : QRect();
+        }
+        for (auto it = begin; it != end; ++it) {
+            if (*it) {
+                damage_ |= MarkPainter::Bounds(**it);
+            }
+        }
+        drawings_ = Drawings::damaged;
+        greenRow_ = -1;
+    } else if (drawings_ != Drawings::blank) {
+        drawings_ = Drawings::other;  // marks of rows that are gone may be drawn
+    }
+    marks_.erase(begin, end);
+}
+
+void ChartMarksLayer::DrawSessionMarks(int highlight) {
+    // Rows whose positions cannot be read are left out; `highlightAt` is the
+    // highlighted row's place among the marks, if it has one.
+    std::vector<MarkPainter::Mark> marks;
+    marks.reserve(marks_.size());
+    std::size_t highlightAt = std::numeric_limits<std::size_t>::max();
+    for (std::size_t i = 0; i < marks_.size(); ++i) {
+        if (!marks_[i]) {
+            continue;
+        }
+        if (static_cast<int>(i) == highlight) {
+            highlightAt = marks.size();
+        }
+        marks.push_back(*marks_[i]);
+    }
+    // The highlighted mark is drawn in its place: later marks go over it.
+    {
+        MarkPainter painter(picture_);
+        if (highlightAt < marks.size()) {
+            painter.drawMarks(marks, 0, highlightAt, markRed);
+            painter.drawMarks(marks, highlightAt, highlightAt + 1, markGreen);
+            painter.drawMarks(marks, highlightAt + 1, marks.size(), markRed);
+        } else {
+            painter.drawMarks(marks, 0, marks.size(), markRed);
+        }
+    }
+    // Drawing every mark over drawings that hold nothing but pixels of those
+    // marks gives exactly the marks: each pixel takes the last mark over it.
+    if (drawings_ == Drawings::blank || drawings_ == Drawings::exact ||
+        drawings_ == Drawings::covered) {
+        drawings_ = Drawings::exact;
+        greenRow_ = highlightAt < marks.size() ? highlight : -1;
+    }
+}
+
+void ChartMarksLayer::RedrawAllRed() {
+    if (drawings_ == Drawings::exact) {
+        // Only the green mark, if any, changes colour.
+        damage_ = greenRow_ >= 0 ? MarkPainter::Bounds(*marks_[static_cast<std::size_t>(greenRow_)])
+                                 : QRect();
+        drawings_ = Drawings::damaged;
+    }
+    if (drawings_ == Drawings::damaged) {
+        RepairDrawings();
+        return;
+    }
+    EraseDrawings();
+    DrawSessionMarks(-1);
+}
+
+void ChartMarksLayer::RepairDrawings() {
+    const QRect area = damage_ & picture_.drawings().rect();
+    if (!area.isEmpty()) {
+        std::vector<MarkPainter::Mark> meeting;
+        for (const std::optional<MarkPainter::Mark>& mark : marks_) {
+            if (mark && MarkPainter::Bounds(*mark).intersects(area)) {
+                meeting.push_back(*mark);
+            }
+        }
+        MarkPainter painter(picture_);
+        painter.erase(area);
+        // All one colour, so their order changes no pixel; drawn whole, they
+        // only repeat their pixels outside the area.
+        painter.drawMarks(meeting, 0, meeting.size(), markRed);
+    }
+    drawings_ = Drawings::exact;
+    greenRow_ = -1;
+    damage_ = QRect();
+}
+
+}  // namespace orvenda

@@ -1,0 +1,66 @@
+#pragma once
+
+// The meteor marks on the chart picture, kept in step with the session's rows.
+//
+// Every row's mark is held as numbers beside the rows. The layer also knows
+// what the picture's drawings hold, so that a Delete or a click in the data
+// sheet repaints only the part of the picture that changes.
+
+#include <QObject>
+#include <QRect>
+#include <optional>
+#include <vector>
+
+#include "data_sheet/chart_marks.h"
+#include "main_window/chart_picture.h"
+
+namespace orvenda {
+
+class SessionGridModel;
+class SessionTable;
+
+class ChartMarksLayer : public QObject, public ChartMarks {
+    Q_OBJECT
+public:
+    // What the chart picture's drawings hold.
+    enum class Drawings {
+        blank,    // nothing
+        exact,    // every row's mark in order, row greenRow() green
+        covered,  // nothing but pixels of the rows' marks, in any colour
+        damaged,  // exact with every row in red, except inside the damaged area
+        other,    // anything else
+    };
+
+    // Follows the rows of `model` (over `table`) and draws on `picture`.
+    ChartMarksLayer(ChartPicture& picture, const SessionTable& table, SessionGridModel& model,
+                    QObject* parent = nullptr);
+
+    void EraseDrawings() override;
+    void DrawSessionMarks(int highlight) override;
+    void RedrawAllRed() override;
+
+    // Draws the mark of the path being entered, in red, over the session's.
+    void DrawPickedPath(float x1, float y1, float x2, float y2);
+    // The picture was given a new image, which erased its drawings.
+    void ImageReplaced();
+
+    Drawings drawings() const { return drawings_; }
+    int greenRow() const { return greenRow_; }
+
+private:
+    void MarksInserted(int first, int last);
+    void MarksAboutToBeRemoved(int first, int last);
+    // Erases the damaged part of the drawings and redraws in red the marks
+    // that meet it.
+    void RepairDrawings();
+
+    ChartPicture& picture_;
+    const SessionTable& table_;
+    // Every row's mark (nothing for a row whose positions cannot be read).
+    std::vector<std::optional<MarkPainter::Mark>> marks_;
+    Drawings drawings_ = Drawings::blank;
+    int greenRow_ = -1;
+    QRect damage_;
+};
+
+}  // namespace orvenda

@@ -1,0 +1,55 @@
+#pragma once
+
+// What a user does in the main window, as tests do it: pick a path, fill in
+// the form, accept, delete in the data sheet.
+
+#include <QString>
+
+#include "data_sheet/data_sheet.h"
+#include "main_window/chart_picture.h"
+#include "main_window/main_window.h"
+#include "tests/support/form1_controls.h"
+
+namespace orvenda::test_support {
+
+// Picks a path with the pointer handlers: move to and left click at the
+// beginning, move to and right click at the end (twips).
+inline void PickPath(MainWindow& w, float x1, float y1, float x2, float y2) {
+    w.Picture1_MouseMove(x1, y1);
+    w.Picture1_MouseDown(ChartPicture::leftButton, x1, y1);
+    w.Picture1_MouseMove(x2, y2);
+    w.Picture1_MouseDown(ChartPicture::rightButton, x2, y2);
+}
+
+// Types the meteor's attributes, each field a different text; the meteor
+// number is whole.
+inline void FillForm(MainWindow& w, const QString& suffix = {}) {
+    const Form1Controls& ui = Ui(w);
+    ui.Text5->setText(QStringLiteral("vel") + suffix);
+    ui.Text6->setText(QStringLiteral("mag") + suffix);
+    ui.Text16->setText(QStringLiteral("12") + suffix);
+    ui.Text7->setText(QStringLiteral("time") + suffix);
+    ui.Text11->setText(QStringLiteral("date") + suffix);
+    ui.Text12->setText(QStringLiteral("header") + suffix);
+    ui.Text8->setText(QStringLiteral("place") + suffix);
+    ui.Text9->setText(QStringLiteral("observer") + suffix);
+}
+
+// Clicks data sheet row `index` (0-based meteor) and deletes it.
+inline void DeleteMeteor(MainWindow& w, int index) {
+    DataSheet& sheet = w.dataSheet();
+    sheet.setCurrentGridRow(index + 1);
+    sheet.MSFlexGrid1_Click();
+    sheet.Command1_Click();
+}
+
+// Leaves the session's rows as they are but unsaved, as a user gets there:
+// accepts one more meteor and deletes it again.
+inline void MakeUnsaved(MainWindow& w) {
+    PickPath(w, 1500, 600, 3000, 600);
+    FillForm(w);
+    w.Command1_Click();
+    DeleteMeteor(w, w.sessionTable().rowCount() - 1);
+}
+
+}  // namespace orvenda::test_support
