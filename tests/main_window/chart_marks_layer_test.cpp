@@ -1,0 +1,112 @@
+// The marks layer on its own: what it believes the picture holds after each
+// step, and that its shortcuts give the pixels of a full redraw.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "data_sheet/session_grid_model.h"
+#include "main_window/chart_marks_layer.h"
+#include "session/session_table.h"
+
+namespace orvenda {
+namespace {
+
+using Drawings = ChartMarksLayer::Drawings;
+
+MeteorRecord Path(int x1, int y1, int x2, int y2) {
+    MeteorRecord row;
+    row.x1 = QString::number(x1);
+    row.y1 = QString::number(y1);
+    row.x2 = QString::number(x2);
+    row.y2 = QString::number(y2);
+    return row;
+}
+
+class ChartMarksLayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QImage image(200, 150, QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        picture.setImage(image);
+        // Three crossing paths (twips) and one whose position is not a number.
+        model.appendMeteors(
+            {Path(150, 150, 2400, 1500), Path(2400, 150, 150, 1500), Path(1200, 300, 1200, 2000)});
+    }
+
+    // The drawings now equal erasing everything and drawing every mark red.
+    bool SameAsFullRedraw() {
+        const QImage now = picture.drawings().copy();
+        ChartPicture fresh;
+        fresh.setImage(picture.image());
+        SessionTable freshTable;
+        SessionGridModel freshModel(freshTable);
+        ChartMarksLayer freshLayer(fresh, freshTable, freshModel);
+        std::vector<MeteorRecord> rows;
+        for (int i = 0; i < table.rowCount(); ++i) {
+            rows.push_back(table.row(i));
+        }
+        freshModel.appendMeteors(rows);
+        freshLayer.DrawSessionMarks(-1);
+        return now == fresh.drawings();
+    }
+
+    SessionTable table;
+    SessionGridModel model{table};
+    ChartPicture picture;
+    ChartMarksLayer layer{picture, table, model};
+};
+
+TEST_F(ChartMarksLayerTest, FollowsWhatThePictureHolds) {
+    EXPECT_EQ(layer.drawings(), Drawings::blank);
+    layer.DrawSessionMarks(1);
+    EXPECT_EQ(layer.drawings(), Drawings::exact);
+    EXPECT_EQ(layer.greenRow(), 1);
+
+    model.appendMeteor(Path(300, 1800, 2700, 1800));
+    EXPECT_EQ(layer.drawings(), Drawings::covered);  // the new mark is not drawn
+    layer.DrawSessionMarks(-1);
+    EXPECT_EQ(layer.drawings(), Drawings::exact);
+    EXPECT_EQ(layer.greenRow(), -1);
+
+    layer.DrawPickedPath(0, 0, 1500, 1500);
+    EXPECT_EQ(layer.drawings(), Drawings::other);
+    layer.EraseDrawings();
+    EXPECT_EQ(layer.drawings(), Drawings::blank);
+
+    layer.DrawSessionMarks(0);
+    layer.ImageReplaced();
+    EXPECT_EQ(layer.drawings(), Drawings::blank);
+    EXPECT_EQ(layer.greenRow(), -1);
+}
+
+TEST_F(ChartMarksLayerTest, GreenBackToRedRepairsOnlyToAFullRedraw) {
+    layer.DrawSessionMarks(1);
+    layer.RedrawAllRed();
+    EXPECT_EQ(layer.drawings(), Drawings::exact);
+    EXPECT_EQ(layer.greenRow(), -1);
+    EXPECT_TRUE(SameAsFullRedraw());
+}
+
+TEST_F(ChartMarksLayerTest, RemovedRowsAreRepairedToAFullRedraw) {
+    layer.DrawSessionMarks(2);
+    model.removeMeteor(2);  // the green one
+    EXPECT_EQ(layer.drawings(), Drawings::damaged);
+    model.removeMeteor(0);
+    EXPECT_EQ(layer.drawings(), Drawings::damaged);
+    layer.RedrawAllRed();
+    EXPECT_EQ(layer.drawings(), Drawings::exact);
+    EXPECT_TRUE(SameAsFullRedraw());
+}
+
+TEST_F(ChartMarksLayerTest, UnreadablePositionsDrawNothing) {
+    MeteorRecord row = Path(0, 0, 0, 0);
+    row.x1 = QStringLiteral("not a number");
+    model.appendMeteor(row);
+    layer.DrawSessionMarks(3);  // the unreadable row cannot be green
+    EXPECT_EQ(layer.greenRow(), -1);
+    EXPECT_TRUE(SameAsFullRedraw());
+}
+
+}  // namespace
+}  // namespace orvenda
