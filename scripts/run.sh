@@ -4,6 +4,8 @@
 # is started from the repository's top folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup-deps.sh
-bash scripts/build.sh
-exec ./build/main_window/orvenda2 "$@"
+bash scripts/setup-deps.sh run
+# The program alone: no tests, benchmarks or developer tools.
+cmake --preset app >/dev/null
+cmake --build --preset app -j "$(nproc)"
+exec ./build-app/main_window/orvenda2 "$@"

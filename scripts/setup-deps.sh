@@ -1,24 +1,41 @@
 #!/usr/bin/env bash
-# Installs the Debian packages needed to build, run and test Orvenda 2.
+# Installs the Debian packages needed to build and run Orvenda 2 ("run"), or
+# to build, run, test, package, benchmark and fuzz it ("all", the default).
 # Only packages that are missing are installed; nothing else is downloaded.
 set -euo pipefail
 
+what=${1:-all}
+
+# Building and running the program.
 packages=(
     build-essential
     cmake
     qt6-base-dev
     qt6-qpa-plugins
     libgl-dev
-    libgtest-dev
-    libgmock-dev
-    libbenchmark-dev
-    desktop-file-utils
-    appstream
-    dpkg-dev
-    file
-    clang-14
-    libclang-rt-14-dev
+    liberfa-dev
 )
+case "$what" in
+    run) ;;
+    all)
+        packages+=(
+            libgtest-dev       # tests
+            libgmock-dev
+            libbenchmark-dev   # benchmarks
+            desktop-file-utils # package and installation checks
+            appstream
+            dpkg-dev
+            file
+            clang-14           # fuzzers and the sanitizer runtime
+            libclang-rt-14-dev
+            clang-format       # the formatting check
+        )
+        ;;
+    *)
+        echo "usage: $0 [run|all]" >&2
+        exit 2
+        ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
