@@ -81,7 +81,9 @@ TEST_F(PickingTest, NothingFixedTheBeginningFollowsThePointer) {
     EXPECT_TRUE(Ui(w).Text1->text().isEmpty());  // never computed
     w.Picture1_MouseMove(1500, 600);
     const auto [ra, dec] = Expected(1500, 600);
-    ASSERT_FALSE(ra.isEmpty());
+    // What chart 1 reads at this point, to the hundredth.
+    EXPECT_EQ(ra, QStringLiteral("126.99"));
+    EXPECT_EQ(dec, QStringLiteral("54.11"));
     EXPECT_EQ(Ui(w).Text1->text(), ra);
     EXPECT_EQ(Ui(w).Text2->text(), dec);
     EXPECT_TRUE(Ui(w).Text3->text().isEmpty());
