@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "main_window/chart_files.h"
+#include "session/meteor_entry.h"
 #include "session/session_file.h"
 #include "sky/calibration.h"
 
@@ -164,6 +165,14 @@ void MainWindow::CreateControls() {
     observerEdit_ = fields[11];
     showerEdit_ = fields[12];
     showerEdit_->setEnabled(false);
+    // The readouts show what the chart reads; typing there would change nothing saved.
+    for (QLineEdit* readout : {beginRaEdit_, beginDecEdit_, endRaEdit_, endDecEdit_}) {
+        readout->setReadOnly(true);
+    }
+    // A record holds 40 characters a text.
+    for (const EntryField& field : EntryFields()) {
+        field.edit->setMaxLength(recordTextSize);
+    }
 
     chartNameEdit_ = new QLineEdit(client);
     chartNameEdit_->setObjectName(QStringLiteral("Text13"));
@@ -489,12 +498,24 @@ void MainWindow::SetEntryCommandsEnabled(bool enabled) {
 
 // --- Accept and Clear ------------------------------------------------------------
 
+std::vector<MainWindow::EntryField> MainWindow::EntryFields() const {
+    return {{velocityEdit_, QStringLiteral("velocity"), true},
+            {magnitudeEdit_, QStringLiteral("magnitude"), true},
+            {meteorNumberEdit_, QStringLiteral("meteor no."), false},
+            {timeEdit_, QStringLiteral("time"), true},
+            {dateEdit_, QStringLiteral("date"), true},
+            {headerEdit_, QStringLiteral("header"), true},
+            {placeEdit_, QStringLiteral("place ID"), true},
+            {observerEdit_, QStringLiteral("observer ID"), true}};
+}
+
 void MainWindow::Command1_Click() {
-    for (const QLineEdit* field : {velocityEdit_, magnitudeEdit_, timeEdit_, placeEdit_,
-                                   observerEdit_, dateEdit_, headerEdit_}) {
-        if (field->text().isEmpty()) {
+    const std::vector<EntryField> fields = EntryFields();
+    for (const EntryField& field : fields) {
+        if (field.required && field.edit->text().isEmpty()) {
             dialogs_.showMessage(this, applicationTitle, QStringLiteral("Form not filled."),
                                  UserDialogs::Icon::None);
+            field.edit->setFocus();
             return;
         }
     }
@@ -503,6 +524,29 @@ void MainWindow::Command1_Click() {
                                    "can hold. Save it and start a new session with File > Close "
                                    "to go on; the meteor you entered is still in the form.")
                         .arg(SessionTable::maxRows));
+        return;
+    }
+    // Every accepted meteor must be savable: a path needs a chart's
+    // coordinates, the texts characters a session file holds, and the meteor
+    // a number.
+    if (path_.mapNumber == 0) {
+        ShowProblem(
+            QStringLiteral("Choose a chart from the Map menu first: a path picked on the "
+                           "title picture has no coordinates. The meteor you entered is "
+                           "still in the form."));
+        return;
+    }
+    for (const EntryField& field : fields) {
+        if (const auto character = FirstCharacterOutsideWindows1252(field.edit->text())) {
+            ShowProblem(DescribeUnsavableCharacter(field.caption, *character));
+            field.edit->setFocus();
+            return;
+        }
+    }
+    const MeteorNumberChoice number = ChooseMeteorNumber(meteorNumberEdit_->text(), table_);
+    if (!number.number) {
+        ShowProblem(number.problem);
+        meteorNumberEdit_->setFocus();
         return;
     }
     sessionSaved_ = 0;
@@ -519,7 +563,7 @@ void MainWindow::Command1_Click() {
     record.date = dateEdit_->text();
     record.vel = velocityEdit_->text();
     record.place = placeEdit_->text();
-    record.number = meteorNumberEdit_->text();
+    record.number = IntegerText(*number.number);
     model_->appendMeteor(record);
 
     SetEntryCommandsEnabled(false);

@@ -102,6 +102,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // A field of the form the user types into, as its label names it.
+    struct EntryField {
+        QLineEdit* edit;
+        QString caption;
+        bool required;  // "Form not filled." while empty
+    };
+    // The typed fields, in the form's order.
+    std::vector<EntryField> EntryFields() const;
+
     void CreateControls();
     void CreateMenus();
     void Form_Load();

@@ -223,6 +223,7 @@ TEST_F(StartTest, DataSheetCommandShowsTheSheetOnce) {
 TEST_F(StartTest, EnterPressesAcceptAndEscapePressesClear) {
     Show();
     MainWindow& w = *window;
+    ASSERT_TRUE(w.MenuMapClick(1));
     EXPECT_TRUE(Ui(w).Command1->isDefault());
 
     // Nothing picked: the keys do nothing.

@@ -227,16 +227,15 @@ TEST_F(TitleImagePickingTest, TitleImageFixesPointsWithoutCoordinates) {
     }
     EXPECT_TRUE(DrawnAt(150, 40, red));
 
-    // Accepting it gives a row with empty coordinate texts.
+    // Such a path could never be saved: Accept refuses it and keeps the form.
     FillForm();
     w.Command1_Click();
-    ASSERT_EQ(w.sessionTable().rowCount(), 1);
-    const MeteorRecord& row = w.sessionTable().row(0);
-    EXPECT_EQ(row.x1, QStringLiteral("1500"));
-    EXPECT_TRUE(row.rightasc1.isEmpty());
-    EXPECT_TRUE(row.decl1.isEmpty());
-    EXPECT_TRUE(row.rightasc2.isEmpty());
-    EXPECT_TRUE(row.decl2.isEmpty());
+    EXPECT_EQ(w.sessionTable().rowCount(), 0);
+    ASSERT_EQ(Messages(), 1u);
+    EXPECT_TRUE(dialogs.calls.back().text.contains(QStringLiteral("Choose a chart")));
+    EXPECT_EQ(Ui(w).Text5->text(), QStringLiteral("vel"));
+    EXPECT_EQ(w.sessionSaved(), 1);
+    EXPECT_TRUE(Ui(w).Command1->isEnabled());
 }
 
 // --- Accept ------------------------------------------------------------------
@@ -307,7 +306,7 @@ TEST_F(PickingTest, AcceptWithTheSameNumberTwiceGivesTwoRows) {
     EXPECT_EQ(w.gridModel().rowCount(), 2);
 }
 
-TEST_F(PickingTest, AcceptWithAnEmptyMeteorNumberAndBlankFields) {
+TEST_F(PickingTest, AcceptWithAnEmptyMeteorNumberGivesTheNextNumber) {
     MainWindow& w = *window;
     PickPath(1500, 600, 3000, 600);
     FillForm();
@@ -315,10 +314,19 @@ TEST_F(PickingTest, AcceptWithAnEmptyMeteorNumberAndBlankFields) {
     Ui(w).Text8->setText(QStringLiteral(" "));  // a blank counts as filled
     Ui(w).Command1->click();
     ASSERT_EQ(w.sessionTable().rowCount(), 1);
-    EXPECT_TRUE(rowText(w.sessionTable().row(0)).startsWith(QLatin1Char('\t')));
+    EXPECT_EQ(w.sessionTable().row(0).number, QStringLiteral("1"));  // the first of the session
     EXPECT_EQ(w.sessionTable().row(0).place, QStringLiteral(" "));
-    EXPECT_TRUE(w.gridModel().index(0, 0).data().toString().isEmpty());
+    EXPECT_EQ(w.gridModel().index(0, 0).data().toString(), QStringLiteral("1"));
     EXPECT_EQ(Messages(), 0u);
+
+    // One more than the highest number so far, whatever the order.
+    AcceptMeteor(1500, 900, 3000, 900);  // number 12
+    PickPath(1500, 1200, 3000, 1200);
+    FillForm();
+    Ui(w).Text16->clear();
+    w.Command1_Click();
+    ASSERT_EQ(w.sessionTable().rowCount(), 3);
+    EXPECT_EQ(w.sessionTable().row(2).number, QStringLiteral("13"));
 }
 
 class FormNotFilledTest : public PickingTest, public ::testing::WithParamInterface<const char*> {};

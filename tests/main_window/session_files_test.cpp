@@ -129,7 +129,8 @@ TEST_F(SessionFilesTest, OpenOfAChart4FileShowsChart4WithTheMarks) {
 
 TEST_F(SessionFilesTest, OpenAppendsBehindRowsAlreadyThere) {
     MainWindow& w = *window;
-    AcceptMeteor(1500, 600, 3000, 600);  // on the title image: unsaved
+    ASSERT_TRUE(w.MenuMapClick(1));
+    AcceptMeteor(1500, 600, 3000, 600);  // unsaved
     const QString file = InWorkDir(QStringLiteral("two.orv"));
     ASSERT_TRUE(WriteFile(file, SessionBytes({Row(1500, 1500, 3000, 1500, "7")}, 2)));
     ASSERT_TRUE(w.LoadSession(file));
@@ -137,7 +138,7 @@ TEST_F(SessionFilesTest, OpenAppendsBehindRowsAlreadyThere) {
     EXPECT_EQ(w.sessionTable().row(1).number, QStringLiteral("7"));
     EXPECT_EQ(w.sessionSaved(), 0);  // loading does not change it
     // With rows unsaved the chart command of the file does nothing.
-    EXPECT_EQ(Ui(w).Picture1->image().size(), QSize(568, 480));
+    EXPECT_EQ(Ui(w).Picture1->image().size(), QSize(300, 200));
 }
 
 TEST_F(SessionFilesTest, AnEmptyFileChangesNothing) {
@@ -249,10 +250,8 @@ TEST_F(SessionFilesTest, AFailedSaveKeepsTheOldFileAndTheFlag) {
     ASSERT_TRUE(WriteFile(file, old));
 
     AcceptMeteor(1500, 600, 3000, 600);
-    PickPath(1500, 1500, 3000, 1500);
-    FillForm();
-    Ui(w).Text16->setText(QStringLiteral("no number"));  // cannot be saved
-    w.Command1_Click();
+    // A row that cannot be saved (Accept never takes one).
+    ASSERT_TRUE(w.gridModel().appendMeteor(Row(1500, 1500, 3000, 1500, "no number")));
     ASSERT_EQ(w.sessionTable().rowCount(), 2);
 
     dialogs.fileNames.push_back(file);
@@ -325,6 +324,7 @@ TEST_F(SessionFilesTest, ExportsWriteTheTextFile) {
 
 TEST_F(SessionFilesTest, AFailingExportShowsAMessage) {
     MainWindow& w = *window;
+    ASSERT_TRUE(w.MenuMapClick(1));
     AcceptMeteor(1500, 600, 3000, 600);
     const QString existing = InWorkDir(QStringLiteral("old.txt"));
     ASSERT_TRUE(WriteFile(existing, "old contents\r\n"));

@@ -35,20 +35,6 @@ void ExpectMapChangeQuestion(const ScriptedDialogs::Call& call) {
     EXPECT_EQ(call.text, mapChangeText);
 }
 
-MeteorRecord SavableRow() {
-    MeteorRecord r;
-    r.x1 = QStringLiteral("1500");
-    r.y1 = QStringLiteral("600");
-    r.x2 = QStringLiteral("3000");
-    r.y2 = QStringLiteral("600");
-    r.rightasc1 = QStringLiteral("55.68");
-    r.decl1 = QStringLiteral("30");
-    r.rightasc2 = QStringLiteral("60.12");
-    r.decl2 = QStringLiteral("-4.89");
-    r.number = QStringLiteral("1");
-    return r;
-}
-
 enum class Command { Close, Quit, CloseBox, MapChange };
 enum class SaveOutcome { NotAsked, Saved, Cancelled, Fails };
 
@@ -73,17 +59,10 @@ protected:
         MainWindowTest::SetUp();
         Show();
         const PromptCase& c = GetParam();
-        // Close and Quit work on chart 1; the map change starts on the title
-        // image, where the Map menu is still open.
-        if (c.command != Command::MapChange) {
-            ASSERT_TRUE(window->MenuMapClick(1));
-            AcceptMeteor(1500, 600, 3000, 600);
-        } else {
-            // Rows accepted on the title image have no coordinates and cannot be
-            // saved; a savable row stays, unsaved.
-            ASSERT_TRUE(window->gridModel().appendMeteor(SavableRow()));
-            test_support::MakeUnsaved(*window);
-        }
+        // Every command works on chart 1 with one accepted meteor; the map
+        // change goes to Map 2.
+        ASSERT_TRUE(window->MenuMapClick(1));
+        AcceptMeteor(1500, 600, 3000, 600);
         if (c.savedBefore) {
             dialogs.fileNames.push_back(InWorkDir(QStringLiteral("before.orv")));
             ASSERT_TRUE(window->MenuFileSave_Click());
@@ -173,10 +152,13 @@ TEST_P(PromptTableTest, AnswerDecides) {
     if (c.command == Command::MapChange) {
         const bool changed = c.answer != Answer::Cancel && c.save != SaveOutcome::Cancelled &&
                              c.save != SaveOutcome::Fails;
-        EXPECT_EQ(w.mapNumber(), changed ? 2 : 0);
-        EXPECT_EQ(Ui(w).Text13->text(), changed ? QStringLiteral("Map 2") : QString());
+        EXPECT_EQ(w.mapNumber(), changed ? 2 : 1);
+        EXPECT_EQ(Ui(w).Text13->text(),
+                  changed ? QStringLiteral("Map 2") : QStringLiteral("Map 1"));
         EXPECT_EQ(Ui(w).MenuMapItems[1]->isChecked(), changed);
-        EXPECT_EQ(Ui(w).Picture1->image().size(), changed ? QSize(300, 200) : QSize(568, 480));
+        if (!changed) {
+            EXPECT_EQ(Ui(w).Picture1->image(), imageBefore);
+        }
     } else if (c.command == Command::Close && !c.sessionKept) {
         EXPECT_EQ(Ui(w).Picture1->image().size(), QSize(568, 480));
         EXPECT_TRUE(Ui(w).MenuMap->isEnabled());
@@ -339,8 +321,9 @@ TEST_F(PromptTest, SameChartWithUnsavedRowsDoesNothingAtAll) {
 
 TEST_F(PromptTest, MapChangeResetsThePickingState) {
     MainWindow& w = *window;
-    AcceptMeteor(1500, 600, 3000, 600);  // title image
-    PickPath(1500, 1500, 3000, 1500);    // a path waiting
+    ASSERT_TRUE(w.MenuMapClick(1));
+    AcceptMeteor(1500, 600, 3000, 600);
+    PickPath(1500, 1500, 3000, 1500);  // a path waiting
     Ui(w).Text5->setText(QStringLiteral("v"));
     dialogs.answers.push_back(No);
     w.MenuMapClick(2);
@@ -357,6 +340,7 @@ TEST_F(PromptTest, MapChangeResetsThePickingState) {
 
 TEST_F(PromptTest, MapChangeToAMissingChartKeepsTheDiscard) {
     MainWindow& w = *window;
+    ASSERT_TRUE(w.MenuMapClick(1));
     AcceptMeteor(1500, 600, 3000, 600);
     dialogs.answers.push_back(No);
     Ui(w).MenuMapItems[8]->trigger();  // Map 9 has no image
@@ -364,9 +348,9 @@ TEST_F(PromptTest, MapChangeToAMissingChartKeepsTheDiscard) {
     EXPECT_EQ(Messages(), 1u);
     EXPECT_EQ(w.sessionTable().rowCount(), 0);
     EXPECT_EQ(w.sessionSaved(), 1);
-    EXPECT_EQ(w.mapNumber(), 0);
-    EXPECT_EQ(Ui(w).Picture1->image().size(), QSize(568, 480));
-    EXPECT_TRUE(Ui(w).MenuMap->isEnabled());
+    // The chart shown stays.
+    EXPECT_EQ(w.mapNumber(), 1);
+    EXPECT_EQ(Ui(w).Picture1->image().size(), QSize(300, 200));
 }
 
 TEST_F(PromptTest, ADeleteAloneDoesNotMakeCloseAsk) {
