@@ -22,6 +22,7 @@
 namespace orvenda::testing {
 
 using test_support::ScriptedDialogs;
+using test_support::Form1Controls;
 using test_support::Ui;
 
 // Chart sizes in pixels written into maps/ of the working directory. Chart 5

@@ -353,11 +353,106 @@ TEST_P(FormNotFilledTest, AnEmptyRequiredFieldIsRefused) {
     ExpectEntryCommands(true);
     EXPECT_EQ(Ui(w).Text5->text().isEmpty(), field == Ui(w).Text5);
     EXPECT_EQ(Ui(w).Text16->text(), QStringLiteral("12"));
+    EXPECT_EQ(w.focusWidget(), field);  // the user types on where the form is empty
 }
 
 INSTANTIATE_TEST_SUITE_P(RequiredFields, FormNotFilledTest,
                          ::testing::Values("Text5", "Text6", "Text7", "Text8", "Text9", "Text11",
                                            "Text12"));
+
+// What Accept refuses because a session file could never hold it: the form
+// stays as typed, the message names the field.
+struct RefusedEntry {
+    const char* name;
+    const char* field;  // object name of the field typed into
+    QString text;
+    const char* messageNames;  // a part of the message
+};
+
+void PrintTo(const RefusedEntry& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RefusedEntryTest : public PickingTest, public ::testing::WithParamInterface<RefusedEntry> {};
+
+TEST_P(RefusedEntryTest, IsRefusedAndKeepsTheForm) {
+    const RefusedEntry& c = GetParam();
+    MainWindow& w = *window;
+    PickPath(1500, 600, 3000, 600);
+    FillForm();
+    auto* field = w.findChild<QLineEdit*>(QString::fromLatin1(c.field));
+    ASSERT_NE(field, nullptr);
+    field->setText(c.text);
+    const Snapshot before = Take();
+    w.Command1_Click();
+
+    ASSERT_EQ(Messages(), 1u);
+    const QString message = dialogs.calls.back().text;
+    EXPECT_TRUE(message.contains(QString::fromUtf8(c.messageNames))) << message.toStdString();
+    EXPECT_EQ(w.sessionTable().rowCount(), 0);
+    EXPECT_EQ(w.sessionSaved(), 1);
+    ExpectSame(before, Take());
+    ExpectEntryCommands(true);
+    EXPECT_EQ(field->text(), c.text);
+    EXPECT_EQ(w.focusWidget(), field);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Accept, RefusedEntryTest,
+    ::testing::Values(
+        RefusedEntry{"NumberWithAFraction", "Text16", QStringLiteral("12.5"), "meteor no."},
+        RefusedEntry{"NumberAsWords", "Text16", QStringLiteral("twelve"), "meteor no."},
+        RefusedEntry{"NumberTooLarge", "Text16", QStringLiteral("32768"), "meteor no."},
+        RefusedEntry{"NumberTooSmall", "Text16", QStringLiteral("-32769"), "meteor no."},
+        RefusedEntry{"GreekObserver", "Text9", QStringLiteral("\u03A9mega"), "observer ID"},
+        RefusedEntry{"EmojiHeader", "Text12", QStringLiteral("Perseids \U0001F320"), "header"},
+        RefusedEntry{"CyrillicPlace", "Text8", QStringLiteral("\u041A\u0438\u0435\u0432"),
+                     "place ID"}),
+    [](const ::testing::TestParamInfo<RefusedEntry>& info) { return info.param.name; });
+
+TEST_F(PickingTest, AcceptTakesTheWholeMeteorNumberRangeAndWindows1252) {
+    MainWindow& w = *window;
+    const QString western =
+        QStringLiteral("\u00C9mile \u20AC\u00DF\u00E6");  // all in the code page
+    for (const QString& number : {QStringLiteral("-32768"), QStringLiteral("32767"),
+                                  QStringLiteral(" 7 "), QStringLiteral("12.0")}) {
+        PickPath(1500, 600, 3000, 600);
+        FillForm();
+        Ui(w).Text16->setText(number);
+        Ui(w).Text9->setText(western);
+        w.Command1_Click();
+    }
+    EXPECT_EQ(Messages(), 0u);
+    ASSERT_EQ(w.sessionTable().rowCount(), 4);
+    EXPECT_EQ(w.sessionTable().row(0).number, QStringLiteral("-32768"));
+    EXPECT_EQ(w.sessionTable().row(1).number, QStringLiteral("32767"));
+    EXPECT_EQ(w.sessionTable().row(2).number, QStringLiteral("7"));
+    EXPECT_EQ(w.sessionTable().row(3).number, QStringLiteral("12"));
+    EXPECT_EQ(w.sessionTable().row(0).observ, western);
+
+    // The highest number is 32767: an empty field has no next number.
+    PickPath(1500, 600, 3000, 600);
+    FillForm();
+    Ui(w).Text16->clear();
+    w.Command1_Click();
+    ASSERT_EQ(Messages(), 1u);
+    EXPECT_TRUE(dialogs.calls.back().text.contains(QStringLiteral("32768")));
+    EXPECT_EQ(w.sessionTable().rowCount(), 4);
+}
+
+TEST_F(PickingTest, TheTypedFieldsTakeFortyCharactersAndTheReadoutsNone) {
+    MainWindow& w = *window;
+    const Form1Controls& ui = Ui(w);
+    for (QLineEdit* field :
+         {ui.Text5, ui.Text6, ui.Text16, ui.Text7, ui.Text11, ui.Text12, ui.Text8, ui.Text9}) {
+        EXPECT_EQ(field->maxLength(), 40) << field->objectName().toStdString();
+        EXPECT_FALSE(field->isReadOnly());
+    }
+    for (QLineEdit* readout : {ui.Text1, ui.Text2, ui.Text3, ui.Text4}) {
+        EXPECT_TRUE(readout->isReadOnly()) << readout->objectName().toStdString();
+        EXPECT_TRUE(readout->isEnabled());  // still selectable and in the Tab order
+    }
+}
 
 TEST_F(PickingTest, AcceptIntoAFullTableIsRefusedAndKeepsTheEntry) {
     MainWindow& w = *window;

@@ -25,6 +25,7 @@ namespace orvenda::reliability {
 
 using test_support::ReadFile;
 using test_support::ScriptedDialogs;
+using test_support::Form1Controls;
 using test_support::Ui;
 using test_support::WriteFile;
 
