@@ -607,12 +607,17 @@ QImage DrawChart(int mapNumber, const Catalog& catalog, ChartReport* report) {
         }
         const OutlinedText name(disc->star->name, nameFont);
         const StarDisc named = *disc;
-        if (const auto box = layout.Place(NamePlaces(named, name.size()), inner, 10)) {
+        const std::vector<Candidate> places = NamePlaces(named, name.size());
+        const bool clearPlace = layout.HasClearPlace(places, inner);
+        if (const auto box = layout.Place(places, inner, 10)) {
             name.Draw(painter, *box, kStarNameColour);
             if (const int covered = layout.StarsCovered(*box)) {
-                report->notes << QStringLiteral("the name %1 covers %2 faint star(s)")
+                report->notes << QStringLiteral("the name %1 touches %2 fainter star(s); %3")
                                      .arg(named.star->name)
-                                     .arg(covered);
+                                     .arg(covered)
+                                     .arg(clearPlace
+                                              ? QStringLiteral("a clear place is farther out")
+                                              : QStringLiteral("no place beside it is clear"));
             }
         } else {
             report->problems << QStringLiteral("no room for the name %1").arg(named.star->name);

@@ -53,6 +53,20 @@ int ChartLayout::StarsCovered(const QRectF& rect) const {
     return count;
 }
 
+bool ChartLayout::OverlapsPlaced(const QRectF& rect) const {
+    const QRectF spaced = rect.adjusted(-kItemSpacing, -kItemSpacing, kItemSpacing, kItemSpacing);
+    return std::any_of(placed_.begin(), placed_.end(),
+                       [&](const QRectF& other) { return other.intersects(spaced); });
+}
+
+bool ChartLayout::HasClearPlace(const std::vector<Candidate>& candidates,
+                                const QRectF& area) const {
+    return std::any_of(candidates.begin(), candidates.end(), [&](const Candidate& candidate) {
+        return area.contains(candidate.rect) && !OverlapsPlaced(candidate.rect) &&
+               StarsCovered(candidate.rect) == 0;
+    });
+}
+
 std::optional<QRectF> ChartLayout::Place(const std::vector<Candidate>& candidates,
                                          const QRectF& area, double faintStarCost) {
     const Candidate* best = nullptr;
@@ -61,12 +75,7 @@ std::optional<QRectF> ChartLayout::Place(const std::vector<Candidate>& candidate
         if (candidate.cost >= bestCost || !area.contains(candidate.rect)) {
             continue;
         }
-        const QRectF spaced =
-            candidate.rect.adjusted(-kItemSpacing, -kItemSpacing, kItemSpacing, kItemSpacing);
-        const bool overlaps = std::any_of(placed_.begin(), placed_.end(), [&](const QRectF& other) {
-            return other.intersects(spaced);
-        });
-        if (overlaps || CoversBrightStar(candidate.rect)) {
+        if (OverlapsPlaced(candidate.rect) || CoversBrightStar(candidate.rect)) {
             continue;
         }
         const double cost = candidate.cost + faintStarCost * StarsCovered(candidate.rect);

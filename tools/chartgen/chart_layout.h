@@ -48,6 +48,10 @@ public:
     std::optional<QRectF> Place(const std::vector<Candidate>& candidates, const QRectF& area,
                                 double faintStarCost);
 
+    // True when one of the candidates lies wholly inside area, clear of every
+    // star and of everything placed so far.
+    bool HasClearPlace(const std::vector<Candidate>& candidates, const QRectF& area) const;
+
     // Keeps a place without any check.
     void Reserve(const QRectF& rect) { placed_.push_back(rect); }
 
@@ -61,6 +65,7 @@ public:
 
 private:
     bool CoversBrightStar(const QRectF& rect) const;
+    bool OverlapsPlaced(const QRectF& rect) const;
 
     std::vector<StarDisc> discs_;
     std::vector<QRectF> placed_;
