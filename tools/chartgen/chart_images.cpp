@@ -13,7 +13,9 @@
 #include <optional>
 #include <vector>
 
+#include "main_window/chart_tips.h"
 #include "sky/transform.h"
+#include "tools/chartgen/chart_layout.h"
 
 namespace orvenda::chartgen {
 
@@ -40,6 +42,7 @@ const QColor kGridColour(150, 175, 225);
 const QColor kGridLabelColour(80, 110, 175);
 const QColor kConstellationLineColour(175, 175, 175);
 const QColor kConstellationLabelColour(125, 125, 125);
+const QColor kStarNameColour(20, 20, 60);
 
 QFont ChartFont(int pixelSize, bool bold = false, bool italic = false) {
     QFont font(QStringLiteral("DejaVu Sans"));
@@ -108,11 +111,13 @@ std::vector<QPolygonF> SampleCurve(const ChartProjection& project,
     return pieces;
 }
 
-enum class Edge { Left, Top, Right, Bottom, None };
+enum class Edge { Left, Top, Right, Bottom };
 
 struct Crossing {
-    QPointF point;
     Edge edge;
+    // The line from where it meets the frame on into the chart, the first
+    // point on the frame's edge.
+    QPolygonF inward;
 };
 
 // Where the polylines pass through the frame's edges.
@@ -120,14 +125,12 @@ std::vector<Crossing> FrameCrossings(const std::vector<QPolygonF>& pieces, const
     std::vector<Crossing> crossings;
     for (const QPolygonF& piece : pieces) {
         for (qsizetype i = 1; i < piece.size(); ++i) {
-            QPointF inside = piece[i - 1];
-            QPointF outside = piece[i];
-            if (frame.contains(inside) == frame.contains(outside)) {
+            const bool firstInside = frame.contains(piece[i - 1]);
+            if (firstInside == frame.contains(piece[i])) {
                 continue;
             }
-            if (!frame.contains(inside)) {
-                std::swap(inside, outside);
-            }
+            QPointF inside = firstInside ? piece[i - 1] : piece[i];
+            QPointF outside = firstInside ? piece[i] : piece[i - 1];
             for (int step = 0; step < 40; ++step) {
                 const QPointF middle = (inside + outside) / 2;
                 (frame.contains(middle) ? inside : outside) = middle;
@@ -135,61 +138,125 @@ std::vector<Crossing> FrameCrossings(const std::vector<QPolygonF>& pieces, const
             const double distances[] = {inside.x() - frame.left(), inside.y() - frame.top(),
                                         frame.right() - inside.x(), frame.bottom() - inside.y()};
             const auto nearest = std::min_element(std::begin(distances), std::end(distances));
-            crossings.push_back({inside, static_cast<Edge>(nearest - std::begin(distances))});
+            Crossing& crossing = crossings.emplace_back();
+            crossing.edge = static_cast<Edge>(nearest - std::begin(distances));
+            crossing.inward << inside;
+            const qsizetype step = firstInside ? -1 : 1;
+            for (qsizetype k = firstInside ? i - 1 : i; k >= 0 && k < piece.size(); k += step) {
+                crossing.inward << piece[k];
+            }
         }
     }
     return crossings;
 }
 
-// Puts short labels at the frame's edges without letting them overlap.
-class LabelPlacer {
-public:
-    LabelPlacer(QPainter& painter, const QRectF& frame) : painter_(painter), frame_(frame) {}
-
-    void Reserve(const QRectF& area) { taken_.push_back(area); }
-
-    void Place(const QString& text, QPointF anchor, Edge edge) {
-        const QFontMetricsF metrics(painter_.font());
-        const QSizeF size(metrics.horizontalAdvance(text) + 2, metrics.height());
-        constexpr double inset = 3;
-        QRectF box(QPointF(), size);
-        switch (edge) {
-            case Edge::Left:
-                box.moveTopLeft({frame_.left() + inset, anchor.y() - size.height() / 2});
-                break;
-            case Edge::Right:
-                box.moveTopRight({frame_.right() - inset, anchor.y() - size.height() / 2});
-                break;
-            case Edge::Top:
-                box.moveTopLeft({anchor.x() - size.width() / 2, frame_.top() + inset});
-                break;
-            case Edge::Bottom:
-                box.moveBottomLeft({anchor.x() - size.width() / 2, frame_.bottom() - inset});
-                break;
-            case Edge::None:
-                box.moveCenter(anchor);
-                break;
+// Points every `spacing` pixels along a polyline, from its start, up to
+// `length` pixels; each with its distance from the start.
+std::vector<std::pair<QPointF, double>> PointsAlong(const QPolygonF& line, double spacing,
+                                                    double length) {
+    std::vector<std::pair<QPointF, double>> points;
+    double walked = 0;
+    double next = 0;
+    for (qsizetype i = 1; i < line.size() && next <= length; ++i) {
+        const QPointF delta = line[i] - line[i - 1];
+        const double segment = std::hypot(delta.x(), delta.y());
+        while (next <= walked + segment && next <= length) {
+            points.emplace_back(line[i - 1] + delta * ((next - walked) / segment), next);
+            next += spacing;
         }
-        const QRectF inner = frame_.adjusted(inset, inset, -inset, -inset);
-        if (!inner.contains(box)) {
-            return;
-        }
-        const QRectF spaced = box.adjusted(-3, -3, 3, 3);
-        for (const QRectF& other : taken_) {
-            if (other.intersects(spaced)) {
-                return;
-            }
-        }
-        taken_.push_back(box);
-        painter_.fillRect(box, Qt::white);
-        painter_.drawText(box, Qt::AlignCenter, text);
+        walked += segment;
     }
+    return points;
+}
 
-private:
-    QPainter& painter_;
-    QRectF frame_;
-    std::vector<QRectF> taken_;
-};
+QRectF CentredBox(QPointF centre, QSizeF size) {
+    QRectF box(QPointF(), size);
+    box.moveCenter(centre);
+    return box;
+}
+
+// Places for a grid line's label: on the frame where the line meets it
+// first, then moved along the line into the chart.
+std::vector<Candidate> GridLabelPlaces(const Crossing& crossing, QSizeF size, const QRectF& frame) {
+    constexpr double inset = 3;
+    const QPointF at = crossing.inward.first();
+    QRectF box(QPointF(), size);
+    switch (crossing.edge) {
+        case Edge::Left:
+            box.moveTopLeft({frame.left() + inset, at.y() - size.height() / 2});
+            break;
+        case Edge::Right:
+            box.moveTopRight({frame.right() - inset, at.y() - size.height() / 2});
+            break;
+        case Edge::Top:
+            box.moveTopLeft({at.x() - size.width() / 2, frame.top() + inset});
+            break;
+        case Edge::Bottom:
+            box.moveBottomLeft({at.x() - size.width() / 2, frame.bottom() - inset});
+            break;
+    }
+    std::vector<Candidate> places{{box, 0}};
+    for (const auto& [point, distance] : PointsAlong(crossing.inward, 8, 160)) {
+        places.push_back({CentredBox(point, size), 1 + distance / 8});
+    }
+    return places;
+}
+
+// Places for the label of a line that never meets the frame: on the line,
+// nearest its anchor first.
+std::vector<Candidate> LabelPlacesOnLine(const std::vector<QPolygonF>& pieces, QPointF anchor,
+                                         QSizeF size) {
+    std::vector<Candidate> places{{CentredBox(anchor, size), 0}};
+    for (const QPolygonF& piece : pieces) {
+        for (const auto& [point, distance] : PointsAlong(piece, 8, 1e9)) {
+            const QPointF offset = point - anchor;
+            places.push_back({CentredBox(point, size), 1 + std::hypot(offset.x(), offset.y()) / 8});
+        }
+    }
+    return places;
+}
+
+// Places for a text of the given size around a spot: the spot itself, then
+// rings of eight places ever farther out.
+std::vector<Candidate> PlacesAround(QPointF spot, QSizeF size, int rings, double ringSpacing) {
+    std::vector<Candidate> places{{CentredBox(spot, size), 0}};
+    for (int ring = 1; ring <= rings; ++ring) {
+        for (int k = 0; k < 8; ++k) {
+            const double angle = k * kPi / 4;
+            const QPointF offset(std::cos(angle) * ring * ringSpacing,
+                                 std::sin(angle) * ring * ringSpacing * 0.6);
+            places.push_back({CentredBox(spot + offset, size), ring * 10.0 + k});
+        }
+    }
+    return places;
+}
+
+// Places for a star's name beside its disc: right, left, the four diagonals,
+// above and below, then the same a little farther out.
+std::vector<Candidate> NamePlaces(const StarDisc& disc, QSizeF size) {
+    std::vector<Candidate> places;
+    const double w = size.width();
+    const double h = size.height();
+    const QPointF c = disc.centre;
+    for (int ring = 0; ring < 5; ++ring) {
+        const double gap = disc.radius + kHaloWidth + 1.5 + ring * 6;
+        const double diagonal = gap * 0.7;
+        const QPointF topLefts[] = {
+            {c.x() + gap, c.y() - h / 2},
+            {c.x() - gap - w, c.y() - h / 2},
+            {c.x() + diagonal, c.y() - diagonal - h},
+            {c.x() + diagonal, c.y() + diagonal},
+            {c.x() - diagonal - w, c.y() - diagonal - h},
+            {c.x() - diagonal - w, c.y() + diagonal},
+            {c.x() - w / 2, c.y() - gap - h},
+            {c.x() - w / 2, c.y() + gap},
+        };
+        for (std::size_t k = 0; k < std::size(topLefts); ++k) {
+            places.push_back({QRectF(topLefts[k], size), ring * 10.0 + static_cast<double>(k)});
+        }
+    }
+    return places;
+}
 
 QString DegreesText(int value, bool signedValue) {
     QString text = QString::number(std::abs(value)) + QChar(0x00B0);
@@ -242,48 +309,185 @@ void DrawStarDiscs(QPainter& painter, const std::vector<std::pair<QPointF, doubl
     }
 }
 
-QRectF DrawLegend(QPainter& painter, const QRectF& frame, int mapNumber, const ChartCalibration& c,
-                  double tangentDec) {
-    const QRectF box(frame.left() + 8, frame.bottom() - 8 - 104, 270, 104);
-    painter.setBrush(Qt::white);
-    painter.setPen(QPen(Qt::black, 1));
-    painter.drawRect(box);
-
-    painter.setPen(Qt::black);
-    painter.setFont(ChartFont(20, true));
-    painter.drawText(QRectF(box.left() + 8, box.top() + 4, 250, 24),
-                     Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Map %1").arg(mapNumber));
-    painter.setFont(ChartFont(12));
-    painter.drawText(QRectF(box.left() + 8, box.top() + 28, 254, 16),
-                     Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("Tangent point RA %1%2  Dec %3%4%5")
-                         .arg(c.centreRA)
-                         .arg(QChar(0x00B0))
-                         .arg(tangentDec < 0 ? QChar(0x2212) : QLatin1Char('+'))
-                         .arg(std::abs(tangentDec), 0, 'f', 2)
-                         .arg(QChar(0x00B0)));
-    painter.drawText(
-        QRectF(box.left() + 8, box.top() + 44, 254, 16), Qt::AlignLeft | Qt::AlignVCenter,
-        QStringLiteral("J2000  gnomonic  grid 10%1  RA in degrees").arg(QChar(0x00B0)));
-
-    // Magnitude scale.
-    painter.setFont(ChartFont(10));
-    std::vector<std::pair<QPointF, double>> discs;
-    for (int mag = 0; mag <= 6; ++mag) {
-        const QPointF centre(box.left() + 20 + mag * 22, box.top() + 72);
-        discs.emplace_back(centre, StarRadius(mag));
-        painter.setPen(Qt::black);
-        painter.drawText(QRectF(centre.x() - 10, box.top() + 80, 20, 12), Qt::AlignCenter,
-                         QString::number(mag));
+// The unit vector, in picture coordinates, pointing north along the meridian
+// through point p of the chart; nothing off the drawable sky.
+std::optional<QPointF> NorthAt(const ChartCalibration& calibration, const ChartProjection& project,
+                               QPointF p) {
+    const auto sky = SkyFromPlaneUnrounded(
+        calibration,
+        PlaneCoordinates(calibration, static_cast<float>((p.x() - 0.5) * twipsPerPixel),
+                         static_cast<float>((p.y() - 0.5) * twipsPerPixel)));
+    if (!sky) {
+        return std::nullopt;
     }
-    DrawStarDiscs(painter, discs, 0);
-    painter.setPen(Qt::black);
-    painter.setFont(ChartFont(10, false, true));
-    painter.drawText(QRectF(box.left() + 172, box.top() + 62, 94, 36),
-                     Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("stars: XHIP via\nd3-celestial"));
-    return box;
+    const auto here = project(sky->ra, sky->dec);
+    const auto south = project(sky->ra, sky->dec - 0.5);
+    if (!here || !south) {
+        return std::nullopt;
+    }
+    const QPointF step = *here - *south;
+    return step / std::hypot(step.x(), step.y());
 }
+
+// The largest angle, degrees, between north and straight up along the
+// frame's edges.
+double LargestNorthTilt(const ChartCalibration& calibration, const ChartProjection& project,
+                        const QRectF& frame) {
+    const QRectF inner = frame.adjusted(2, 2, -2, -2);
+    double largest = 0;
+    const auto measure = [&](QPointF p) {
+        if (const auto north = NorthAt(calibration, project, p)) {
+            largest = std::max(largest, Degrees(std::acos(std::clamp(-north->y(), -1.0, 1.0))));
+        }
+    };
+    for (double x = inner.left(); x <= inner.right(); x += 20) {
+        measure({x, inner.top()});
+        measure({x, inner.bottom()});
+    }
+    for (double y = inner.top(); y <= inner.bottom(); y += 20) {
+        measure({inner.left(), y});
+        measure({inner.right(), y});
+    }
+    return largest;
+}
+
+// North is shown by an arrow wherever it strays this far from straight up.
+constexpr double kNorthTiltShown = 10;
+
+struct LegendContent {
+    int mapNumber;
+    QString centre;          // "RA 30°, Dec +55.68°"
+    QString constellations;  // the constellations around the tangent point
+    bool rotated;
+    bool showsNorth;
+};
+
+constexpr double kLegendWidth = 290;
+
+// The north arrow's centre, from the legend's top-right corner.
+const QPointF kArrowFromCorner(-24, 24);
+
+void DrawNorthArrow(QPainter& painter, QPointF centre, QPointF north) {
+    const QPointF across(-north.y(), north.x());
+    const QPointF head = centre + north * 8;
+    painter.setPen(QPen(Qt::black, 1.6));
+    painter.drawLine(centre - north * 16, head - north * 4);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawPolygon(
+        QPolygonF{head + north * 2, head - north * 7 + across * 4, head - north * 7 - across * 4});
+    painter.setPen(Qt::black);
+    painter.setFont(ChartFont(13, true));
+    painter.drawText(CentredBox(centre + north * 17, QSizeF(14, 14)), Qt::AlignCenter,
+                     QStringLiteral("N"));
+}
+
+// Lays out the legend at scale 1 with its top-left corner at the origin;
+// draws it when painter is given (north: the arrow's direction). Returns its
+// height.
+double LayOutLegend(QPainter* painter, const LegendContent& legend, std::optional<QPointF> north) {
+    const double textWidth = kLegendWidth - 16;
+    const auto line = [&](double top, double height, const QFont& font, const QString& text,
+                          int flags = 0) {
+        if (painter != nullptr) {
+            painter->setPen(Qt::black);
+            painter->setFont(font);
+            painter->drawText(QRectF(8, top, textWidth, height),
+                              Qt::AlignLeft | Qt::AlignVCenter | flags, text);
+        }
+        return top + height;
+    };
+    if (painter != nullptr) {
+        painter->setBrush(Qt::white);
+        painter->setPen(QPen(Qt::black, 1));
+        painter->drawRect(QRectF(0, 0, kLegendWidth, LayOutLegend(nullptr, legend, north)));
+
+        // Beside the title: the magnitude scale and the north arrow.
+        painter->setFont(ChartFont(10));
+        std::vector<std::pair<QPointF, double>> discs;
+        for (int mag = 0; mag <= 6; ++mag) {
+            const QPointF centre(96 + mag * 21, 16);
+            discs.emplace_back(centre, StarRadius(mag));
+            painter->setPen(Qt::black);
+            painter->drawText(CentredBox(centre + QPointF(0, 14), QSizeF(20, 12)), Qt::AlignCenter,
+                              QString::number(mag));
+        }
+        DrawStarDiscs(*painter, discs, 0);
+        if (legend.showsNorth && north) {
+            DrawNorthArrow(*painter, QPointF(kLegendWidth, 0) + kArrowFromCorner, *north);
+        }
+    }
+    double y = line(6, 30, ChartFont(20, true), QStringLiteral("Map %1").arg(legend.mapNumber));
+    y = line(y + 8, 16, ChartFont(12), QStringLiteral("Tangent point ") + legend.centre);
+    const QFont italic = ChartFont(12, false, true);
+    const double wrapped =
+        QFontMetricsF(italic)
+            .boundingRect(QRectF(0, 0, textWidth, 200), Qt::TextWordWrap, legend.constellations)
+            .height();
+    y = line(y, wrapped + 2, italic, legend.constellations, Qt::TextWordWrap);
+    y = line(y, 16, ChartFont(12),
+             QStringLiteral("J2000  gnomonic  grid 10%1  RA in degrees").arg(QChar(0x00B0)));
+    if (legend.rotated) {
+        y = line(y, 16, ChartFont(12),
+                 QStringLiteral("Chart rotated 90%1 clockwise").arg(QChar(0x00B0)));
+    }
+    y = line(y, 14, ChartFont(10, false, true), QStringLiteral("Stars: XHIP via d3-celestial"));
+    return y + 4;
+}
+
+// Places for the legend inside the frame: its corners first, then along its
+// edges, then a little farther in.
+std::vector<Candidate> LegendPlaces(const QRectF& frame, QSizeF size) {
+    std::vector<Candidate> places;
+    for (int inset = 8; inset <= 56; inset += 16) {
+        const QRectF area = frame.adjusted(inset, inset, -inset, -inset);
+        const double right = area.right() - size.width();
+        const double bottom = area.bottom() - size.height();
+        const double cost = inset - 8;
+        for (const QPointF corner :
+             {QPointF(area.left(), bottom), QPointF(right, bottom),
+              QPointF(area.left(), area.top()), QPointF(right, area.top())}) {
+            places.push_back({QRectF(corner, size), cost});
+        }
+        for (double x = area.left(); x <= right; x += 8) {
+            places.push_back({QRectF(QPointF(x, bottom), size), cost + 8});
+            places.push_back({QRectF(QPointF(x, area.top()), size), cost + 8});
+        }
+        for (double y = area.top(); y <= bottom; y += 8) {
+            places.push_back({QRectF(QPointF(area.left(), y), size), cost + 8});
+            places.push_back({QRectF(QPointF(right, y), size), cost + 8});
+        }
+    }
+    return places;
+}
+
+// The stars named on the charts: every named star brighter than magnitude 2,
+// and a few fainter ones that observers find their way by.
+bool IsNamedOnCharts(const CatalogStar& star) {
+    static const QStringList fainter = {QStringLiteral("Polaris"), QStringLiteral("Algol"),
+                                        QStringLiteral("Mira"), QStringLiteral("Alcor"),
+                                        QStringLiteral("Mizar")};
+    return !star.name.isEmpty() && (star.mag < 2.0 || fainter.contains(star.name));
+}
+
+// A text drawn as an outline, so that a white rim keeps lines beneath it from
+// running into the letters.
+struct OutlinedText {
+    QPainterPath path;
+    static constexpr double rim = 1.5;
+
+    OutlinedText(const QString& text, const QFont& font) { path.addText(0, 0, font, text); }
+
+    QSizeF size() const { return path.boundingRect().size() + QSizeF(2 * rim, 2 * rim); }
+
+    void Draw(QPainter& painter, const QRectF& box, const QColor& colour) const {
+        const QPainterPath placed =
+            path.translated(box.topLeft() + QPointF(rim, rim) - path.boundingRect().topLeft());
+        painter.strokePath(placed,
+                           QPen(Qt::white, 2 * rim, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.fillPath(placed, colour);
+    }
+};
 
 }  // namespace
 
@@ -302,9 +506,10 @@ double StarRadius(double magnitude) {
     return std::clamp(1.0 + 0.6 * (6.5 - magnitude), 1.0, 6.0);
 }
 
-QImage DrawChart(int mapNumber, const Catalog& catalog) {
+QImage DrawChart(int mapNumber, const Catalog& catalog, ChartReport* report) {
     const ChartCalibration* calibration = CalibrationTable::find(mapNumber);
     if (calibration == nullptr) {
+        report->problems << QStringLiteral("no chart %1").arg(mapNumber);
         return {};
     }
     const ChartProjection project(*calibration);
@@ -348,46 +553,115 @@ QImage DrawChart(int mapNumber, const Catalog& catalog) {
     }
     std::stable_sort(stars.begin(), stars.end(),
                      [](const CatalogStar* a, const CatalogStar* b) { return a->mag > b->mag; });
+    std::vector<StarDisc> starDiscs;
     std::vector<std::pair<QPointF, double>> discs;
     for (const CatalogStar* star : stars) {
         const auto centre = project(star->ra, star->dec);
         const double radius = StarRadius(star->mag);
         if (centre && frame.adjusted(-radius, -radius, radius, radius).contains(*centre)) {
             discs.emplace_back(*centre, radius);
+            starDiscs.push_back({*centre, radius, star});
         }
     }
-    DrawStarDiscs(painter, discs, 1.2);
+    DrawStarDiscs(painter, discs, kHaloWidth);
+    painter.setClipping(false);
+    ChartLayout layout(std::move(starDiscs));
+
+    // The legend, where it covers no bright star; smaller if it must be.
+    const double tilt = LargestNorthTilt(*calibration, project, frame);
+    const LegendContent legend{mapNumber, ChartCentreText(mapNumber),
+                               ChartConstellations(mapNumber).join(QStringLiteral(", ")),
+                               calibration->rotated, tilt > kNorthTiltShown};
+    const double legendHeight = LayOutLegend(nullptr, legend, std::nullopt);
+    std::optional<QRectF> legendBox;
+    double legendScale = 1;
+    for (int tenths = 10; tenths >= 6 && !legendBox; --tenths) {
+        legendScale = tenths / 10.0;
+        legendBox = layout.Place(
+            LegendPlaces(frame, QSizeF(kLegendWidth, legendHeight) * legendScale), frame, 4);
+    }
+    if (!legendBox) {
+        report->problems << QStringLiteral("the legend covers a bright star wherever it goes");
+    } else {
+        const QPointF arrow = legendBox->topRight() + kArrowFromCorner * legendScale;
+        painter.save();
+        painter.translate(legendBox->topLeft());
+        painter.scale(legendScale, legendScale);
+        LayOutLegend(&painter, legend, NorthAt(*calibration, project, arrow));
+        painter.restore();
+        report->notes << QStringLiteral("legend at (%1, %2), scale %3; north tilts up to %4%5")
+                             .arg(legendBox->left(), 0, 'f', 0)
+                             .arg(legendBox->top(), 0, 'f', 0)
+                             .arg(legendScale, 0, 'f', 1)
+                             .arg(tilt, 0, 'f', 1)
+                             .arg(QChar(0x00B0));
+    }
+
+    // Names beside the discs of the stars observers find their way by,
+    // brightest first.
+    const QRectF inner = frame.adjusted(3, 3, -3, -3);
+    const QFont nameFont = ChartFont(11, false, true);
+    for (auto disc = layout.discs().rbegin(); disc != layout.discs().rend(); ++disc) {
+        if (!IsNamedOnCharts(*disc->star) || !frame.contains(disc->centre)) {
+            continue;
+        }
+        const OutlinedText name(disc->star->name, nameFont);
+        const StarDisc named = *disc;
+        const std::vector<Candidate> places = NamePlaces(named, name.size());
+        const bool clearPlace = layout.HasClearPlace(places, inner);
+        if (const auto box = layout.Place(places, inner, 10)) {
+            name.Draw(painter, *box, kStarNameColour);
+            if (const int covered = layout.StarsCovered(*box)) {
+                report->notes << QStringLiteral("the name %1 touches %2 fainter star(s); %3")
+                                     .arg(named.star->name)
+                                     .arg(covered)
+                                     .arg(clearPlace
+                                              ? QStringLiteral("a clear place is farther out")
+                                              : QStringLiteral("no place beside it is clear"));
+            }
+        } else {
+            report->problems << QStringLiteral("no room for the name %1").arg(named.star->name);
+        }
+    }
+
+    // Grid labels where the lines meet the frame, moved along their lines
+    // off bright stars.
+    painter.setFont(ChartFont(11));
+    const QFontMetricsF gridMetrics(painter.font());
+    for (const GridLine& line : grid) {
+        const QSizeF size(gridMetrics.horizontalAdvance(line.label) + 2, gridMetrics.height());
+        const std::vector<Crossing> crossings = FrameCrossings(line.pieces, frame);
+        std::vector<std::vector<Candidate>> placesPerLabel;
+        for (const Crossing& crossing : crossings) {
+            placesPerLabel.push_back(GridLabelPlaces(crossing, size, frame));
+        }
+        if (crossings.empty() && line.fallbackAnchor && frame.contains(*line.fallbackAnchor)) {
+            placesPerLabel.push_back(LabelPlacesOnLine(line.pieces, *line.fallbackAnchor, size));
+        }
+        for (const std::vector<Candidate>& places : placesPerLabel) {
+            if (const auto box = layout.Place(places, inner, 3)) {
+                painter.fillRect(*box, Qt::white);
+                painter.setPen(kGridLabelColour);
+                painter.drawText(*box, Qt::AlignCenter, line.label);
+            }
+        }
+    }
 
     // Constellation abbreviations keep off the strip along the frame where
     // the grid labels go.
     painter.setPen(kConstellationLabelColour);
     painter.setFont(ChartFont(11, false, true));
+    const QFontMetricsF labelMetrics(painter.font());
     const QRectF labelArea = frame.adjusted(24, 24, -24, -24);
     for (const ConstellationLabel& label : catalog.labels) {
-        if (const auto centre = project(label.ra, label.dec)) {
-            QRectF box(0, 0, 30, 14);
-            box.moveCenter(*centre);
-            if (labelArea.contains(box)) {
-                painter.drawText(box, Qt::AlignCenter, label.abbreviation);
-            }
+        const auto centre = project(label.ra, label.dec);
+        if (!centre || !labelArea.contains(*centre)) {
+            continue;
         }
-    }
-
-    painter.setClipping(false);
-    const QRectF legend = DrawLegend(painter, frame, mapNumber, *calibration, project.TangentDec());
-
-    // Grid labels where the lines meet the frame.
-    painter.setPen(kGridLabelColour);
-    painter.setFont(ChartFont(11));
-    LabelPlacer labels(painter, frame);
-    labels.Reserve(legend);
-    for (const GridLine& line : grid) {
-        const std::vector<Crossing> crossings = FrameCrossings(line.pieces, frame);
-        for (const Crossing& crossing : crossings) {
-            labels.Place(line.label, crossing.point, crossing.edge);
-        }
-        if (crossings.empty() && line.fallbackAnchor && frame.contains(*line.fallbackAnchor)) {
-            labels.Place(line.label, *line.fallbackAnchor, Edge::None);
+        const QSizeF size(labelMetrics.horizontalAdvance(label.abbreviation) + 2,
+                          labelMetrics.height());
+        if (const auto box = layout.Place(PlacesAround(*centre, size, 4, 10), labelArea, 3)) {
+            painter.drawText(*box, Qt::AlignCenter, label.abbreviation);
         }
     }
 
@@ -395,6 +669,12 @@ QImage DrawChart(int mapNumber, const Catalog& catalog) {
     painter.setPen(QPen(Qt::black, 1.5));
     painter.drawRect(frame);
     painter.end();
+
+    const QStringList hidden = layout.HiddenBrightStars(image, frame);
+    if (!hidden.isEmpty()) {
+        report->problems << QStringLiteral("bright stars hidden: ") +
+                                hidden.join(QStringLiteral(", "));
+    }
     return image;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QRectF>
+#include <QStringList>
 
 #include "sky/calibration.h"
 #include "tools/chartgen/catalog.h"
@@ -27,8 +28,17 @@ QRectF FrameInTwips(const ChartCalibration& calibration);
 // Radius in image pixels of the disc of a star of the given magnitude.
 double StarRadius(double magnitude);
 
+// What drawing a chart found: problems make the chart unfit to use; notes
+// are for the developer's eye.
+struct ChartReport {
+    QStringList problems;
+    QStringList notes;
+};
+
 // Given a chart number 1 to 9; returns the chart drawn on its calibration.
-QImage DrawChart(int mapNumber, const Catalog& catalog);
+// The chart must show every star brighter than magnitude 5 uncovered and
+// name its brightest stars; where it cannot, report->problems says why.
+QImage DrawChart(int mapNumber, const Catalog& catalog, ChartReport* report);
 
 // The start-up picture: a star field around Orion with the program's title.
 QImage DrawTitleImage(const Catalog& catalog);

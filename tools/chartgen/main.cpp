@@ -71,9 +71,17 @@ int main(int argc, char** argv) {
 
     bool ok = true;
     for (int map = 1; map <= 9; ++map) {
-        ok = WriteImage(orvenda::chartgen::DrawChart(map, *catalog),
-                        maps.filePath(QStringLiteral("map%1.jpg").arg(map))) &&
-             ok;
+        orvenda::chartgen::ChartReport report;
+        const QImage chart = orvenda::chartgen::DrawChart(map, *catalog, &report);
+        for (const QString& note : report.notes) {
+            std::printf("map%d: %s\n", map, qPrintable(note));
+        }
+        for (const QString& problem : report.problems) {
+            std::fprintf(stderr, "map%d: %s\n", map, qPrintable(problem));
+        }
+        // A chart that hides a bright star or misses a name is not written.
+        ok = report.problems.isEmpty() &&
+             WriteImage(chart, maps.filePath(QStringLiteral("map%1.jpg").arg(map))) && ok;
     }
     ok = WriteImage(orvenda::chartgen::DrawTitleImage(*catalog),
                     resources.filePath(QStringLiteral("title.jpg"))) &&

@@ -32,23 +32,38 @@ struct CatalogStar {
     double ra;
     double dec;
     double mag;
+    QString name;  // empty for most stars
 };
 
-// The named stars of data/catalog/stars.csv, read once.
-const std::map<QString, CatalogStar>& NamedStars() {
-    static const std::map<QString, CatalogStar> stars = [] {
-        std::map<QString, CatalogStar> named;
+// Every star of data/catalog/stars.csv, read once.
+const std::vector<CatalogStar>& AllStars() {
+    static const std::vector<CatalogStar> stars = [] {
+        std::vector<CatalogStar> all;
         QFile file(kSourceDir + QStringLiteral("/data/catalog/stars.csv"));
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            return named;
+            return all;
         }
         QTextStream in(&file);
         in.setEncoding(QStringConverter::Utf8);
         in.readLine();  // header
         while (!in.atEnd()) {
             const QStringList f = in.readLine().split(QLatin1Char(','));
-            if (f.size() == 5 && !f[4].isEmpty()) {
-                named[f[4]] = {f[1].toDouble(), f[2].toDouble(), f[3].toDouble()};
+            if (f.size() == 5) {
+                all.push_back({f[1].toDouble(), f[2].toDouble(), f[3].toDouble(), f[4]});
+            }
+        }
+        return all;
+    }();
+    return stars;
+}
+
+// The named stars, by name.
+const std::map<QString, CatalogStar>& NamedStars() {
+    static const std::map<QString, CatalogStar> stars = [] {
+        std::map<QString, CatalogStar> named;
+        for (const CatalogStar& star : AllStars()) {
+            if (!star.name.isEmpty()) {
+                named[star.name] = star;
             }
         }
         return named;
@@ -353,6 +368,61 @@ TEST_P(ChartFile, IsABaselineJpegHoldingTheWholeFrame) {
     // Outside the frame the picture is blank.
     EXPECT_FALSE(darkNear(pixels.left() - 4, centre.y()));
     EXPECT_FALSE(darkNear(centre.x(), pixels.bottom() + 4));
+}
+
+// Nothing drawn over the chart (legend, grid labels, constellation labels,
+// star names) may hide a star an observer orients by: every star to
+// magnitude 4.5 inside the frame shows as a dark disc at its position, of the
+// size its magnitude gives (1 + 0.6 x (6.5 - magnitude) pixels, 1 to 6).
+TEST_P(ChartFile, ShowsEveryStarToMagnitude4Point5UncoveredAtItsPosition) {
+    const int map = GetParam();
+    const ChartCalibration& calibration = *CalibrationTable::find(map);
+    const ChartImage image(map);
+    ASSERT_FALSE(image.isNull()) << qPrintable(ChartPath(map));
+    const QRectF twips = FrameInTwips(calibration);
+    const QRectF frame(twips.topLeft() / twipsPerPixel, twips.bottomRight() / twipsPerPixel);
+
+    int checked = 0;
+    QStringList hidden;
+    for (const CatalogStar& star : AllStars()) {
+        if (star.mag > 4.5) {
+            continue;
+        }
+        const auto picture = ProjectToPicture(calibration, star.ra, star.dec);
+        if (!picture) {
+            continue;
+        }
+        // In pixel indices: pixel (i, j) is centred on (i, j).
+        const QPointF centre(picture->x / twipsPerPixel, picture->y / twipsPerPixel);
+        if (!frame.contains(centre)) {
+            continue;
+        }
+        ++checked;
+        // Every pixel well inside the disc is dark.
+        const double radius = std::clamp(1.0 + 0.6 * (6.5 - star.mag), 1.0, 6.0);
+        const double inner = std::max(radius - 1.2, 0.75);
+        bool dark = true;
+        for (int y = static_cast<int>(std::ceil(centre.y() - inner));
+             y <= static_cast<int>(std::floor(centre.y() + inner)); ++y) {
+            for (int x = static_cast<int>(std::ceil(centre.x() - inner));
+                 x <= static_cast<int>(std::floor(centre.x() + inner)); ++x) {
+                if (std::hypot(x - centre.x(), y - centre.y()) <= inner &&
+                    image.gray(x, y) >= ChartImage::kDark) {
+                    dark = false;
+                }
+            }
+        }
+        if (!dark) {
+            hidden << QStringLiteral("%1 (mag %2 at %3, %4)")
+                          .arg(star.name.isEmpty() ? QStringLiteral("unnamed") : star.name)
+                          .arg(star.mag)
+                          .arg(centre.x(), 0, 'f', 1)
+                          .arg(centre.y(), 0, 'f', 1);
+        }
+    }
+    EXPECT_GT(checked, 80) << "too few bright stars inside the frame";
+    EXPECT_TRUE(hidden.isEmpty()) << hidden.size()
+                                  << " hidden: " << qPrintable(hidden.join(QStringLiteral("; ")));
 }
 
 INSTANTIATE_TEST_SUITE_P(AllCharts, ChartFile, testing::Range(1, 10),
