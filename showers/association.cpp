@@ -132,6 +132,21 @@ PathGeometry GeometryOf(SkyPosition begin, SkyPosition end) {
     return path;
 }
 
+namespace {
+
+// D_b < D_e and D_b <= 90, decided on the cosines of the two distances (the
+// same order, without the arc functions): the cheap part of the membership
+// test, which most radiants fail.
+bool MovesAwayWithin90(const PathGeometry& path, const Vector& radiant) {
+    Vector direction = radiant;
+    Vector begin = path.begin;
+    Vector end = path.end;
+    const double towardsBegin = eraPdp(direction.data(), begin.data());
+    return towardsBegin > eraPdp(direction.data(), end.data()) && towardsBegin >= 0;
+}
+
+}  // namespace
+
 RadiantTest TestRadiant(const PathGeometry& path, const std::array<double, 3>& radiant) {
     RadiantTest test;
     test.radiantDistance = Separation(radiant, path.begin);
@@ -140,7 +155,7 @@ RadiantTest TestRadiant(const PathGeometry& path, const std::array<double, 3>& r
     Vector direction = radiant;
     const double sine = std::clamp(eraPdp(pole.data(), direction.data()), -1.0, 1.0);
     test.offset = std::abs(std::asin(sine)) * ERFA_DR2D;
-    test.member = test.radiantDistance < test.endDistance && test.radiantDistance <= 90 &&
+    test.member = MovesAwayWithin90(path, radiant) &&
                   test.offset <= RadiantDiameter(test.radiantDistance) / 2;
     return test;
 }
@@ -152,6 +167,9 @@ Association ClassifyPath(SkyPosition begin, SkyPosition end,
     association.length = path.length;
     association.shower = sporadicCode;
     for (const ActiveRadiant& radiant : radiants) {
+        if (!MovesAwayWithin90(path, radiant.unit)) {
+            continue;
+        }
         const RadiantTest test = TestRadiant(path, radiant.unit);
         if (!test.member) {
             continue;

@@ -65,7 +65,9 @@ struct RadiantTest {
     double radiantDistance = 0;  // D_b: radiant to the beginning, degrees
     double endDistance = 0;      // D_e: radiant to the end, degrees
     double offset = 0;           // d: radiant to the path's great circle, degrees
-    bool member = false;         // D_b < D_e, D_b <= 90 and d <= RadiantDiameter(D_b) / 2
+    // D_b < D_e and D_b <= 90 (both decided on the distances' cosines), and
+    // d <= RadiantDiameter(D_b) / 2.
+    bool member = false;
 };
 
 // Given a path and a radiant's unit vector; returns the distances and whether
@@ -108,8 +110,9 @@ struct PlottedMeteor {
 
 // Given the meteors of a session and the table; returns each meteor's
 // association, in the same order, as AssociatePath gives it, with the solar
-// longitude interpolated between exact values a quarter day apart (within
-// 1e-8 degrees) so that a whole session takes a fraction of a second.
+// longitude interpolated between exact values a day apart (within 1e-8
+// degrees; SolarLongitudeInterpolation) so that a night costs a handful of
+// exact values instead of one per meteor.
 std::vector<Association> AssociateMeteors(const std::vector<PlottedMeteor>& meteors,
                                           const ShowerTable& table);
 

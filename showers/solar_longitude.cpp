@@ -10,7 +10,12 @@ namespace orvenda {
 namespace {
 
 constexpr double kObliquityJ2000 = 84381.406 * ERFA_DAS2R;  // radians
-constexpr double kNodeSpacing = 0.25;                       // days
+// Interpolation nodes: one a day at noon TT; the polynomial through the eight
+// nodes from three before to four after the instant (degree 7) stays within
+// about 1e-9 degrees of the exact value, the Moon's pull on the Earth included.
+constexpr double kNodeSpacing = 1;  // days
+constexpr int kFirstNode = -3;
+constexpr int kNodes = 8;
 
 // Given an angle in degrees; returns it in [0, 360).
 double NormalisedDegrees(double degrees) {
@@ -78,21 +83,25 @@ double SolarLongitudeInterpolation::at(TerrestrialTime tt) {
     const double first = std::floor(steps);
     const long long index = static_cast<long long>(first);
     const double u = steps - first;  // [0, 1) between nodes index and index + 1
-    // The four nodes index - 1 to index + 2, unwrapped through 360 degrees.
-    double value[4];
-    for (int k = 0; k < 4; ++k) {
-        value[k] = node(index - 1 + k);
+    // The nodes around the instant, unwrapped through 360 degrees, and
+    // Lagrange's polynomial through them.
+    double value[kNodes];
+    for (int k = 0; k < kNodes; ++k) {
+        value[k] = node(index + kFirstNode + k);
         if (k > 0) {
             value[k] += 360 * std::round((value[k - 1] - value[k]) / 360);
         }
     }
-    // Lagrange's cubic through u = -1, 0, 1, 2.
-    const double a = u + 1;
-    const double b = u;
-    const double c = u - 1;
-    const double d = u - 2;
-    const double longitude = -b * c * d / 6 * value[0] + a * c * d / 2 * value[1] -
-                             a * b * d / 2 * value[2] + a * b * c / 6 * value[3];
+    double longitude = 0;
+    for (int j = 0; j < kNodes; ++j) {
+        double weight = 1;
+        for (int m = 0; m < kNodes; ++m) {
+            if (m != j) {
+                weight *= (u - (kFirstNode + m)) / (j - m);
+            }
+        }
+        longitude += weight * value[j];
+    }
     return NormalisedDegrees(longitude);
 }
 

@@ -31,9 +31,10 @@ double SolarLongitudeAt(TerrestrialTime tt);
 std::optional<double> SolarLongitude(const UtcDateTime& utc);
 
 // The solar longitude at many instants, for whole sessions: computed as
-// SolarLongitudeAt at nodes every quarter day of TT and interpolated with the
-// cubic through the four nodes around the instant. Within 1e-8 degrees of
-// SolarLongitudeAt; each node is computed once. Not thread safe.
+// SolarLongitudeAt at nodes a day apart (noon TT) and interpolated with the
+// polynomial through the eight nodes around the instant. Within 1e-8 degrees
+// of SolarLongitudeAt; each node is computed once, so a night's meteors cost
+// about eight exact values. Not thread safe.
 class SolarLongitudeInterpolation {
 public:
     double at(TerrestrialTime tt);
