@@ -25,7 +25,7 @@ step() {
 }
 
 bash scripts/setup-deps.sh
-for tool in desktop-file-validate appstreamcli dpkg-deb cpack file timeout; do
+for tool in desktop-file-validate appstreamcli dpkg-deb cpack file timeout readelf; do
     command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
 
@@ -148,7 +148,12 @@ grep -q "^ Maintainer: ." "$tmp/deb-info" || fail "the package has no maintainer
 grep -qx " Section: science" "$tmp/deb-info" || fail "the package has no section"
 grep -q "^ Description: ." "$tmp/deb-info" || fail "the package has no description"
 depends=$(sed -n 's/^ Depends: //p' "$tmp/deb-info")
-for dep in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins liberfa1; do
+needed=(libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins)
+# ERFA, once the program calls it (the linker drops a library nothing uses).
+if readelf -d build/main_window/orvenda2 | grep -q 'NEEDED.*liberfa'; then
+    needed+=(liberfa1)
+fi
+for dep in "${needed[@]}"; do
     # Package names end at a comma, a space (version or alternative) or the line's end.
     grep -Eq "(^|[ ,])$dep([ ,]|$)" <<<"$depends" ||
         fail "the package does not depend on $dep (Depends: $depends)"
