@@ -12,7 +12,8 @@
 
 namespace {
 
-// An installation check: can every chart image be found and read from here?
+// An installation check: can every chart image and the shower table be found
+// and read from here?
 int CheckCharts() {
     int failures = 0;
     for (int n = 1; n <= 9; ++n) {
@@ -27,6 +28,15 @@ int CheckCharts() {
             std::printf("Map %d: %s (%d x %d)\n", n, qPrintable(QDir::toNativeSeparators(path)),
                         image.width(), image.height());
         }
+    }
+    const QString showers = orvenda::ShowerTablePath();
+    const orvenda::LoadedShowerTable table = orvenda::LoadShowerTable(showers);
+    if (table.ok()) {
+        std::printf("Showers: %s (%d showers)\n", qPrintable(QDir::toNativeSeparators(showers)),
+                    static_cast<int>(table.showers.size()));
+    } else {
+        ++failures;
+        std::fprintf(stderr, "Showers: %s\n", qPrintable(table.error));
     }
     return failures == 0 ? 0 : 1;
 }

@@ -2,10 +2,12 @@
 # Checks that Orvenda 2 installs and packages as a desktop application:
 #   - builds with the default preset (into build/) if needed,
 #   - installs into a temporary prefix and checks the program, the nine charts,
-#     the menu entry (desktop-file-validate), the metainfo file and the icons,
+#     the shower table, the menu entry (desktop-file-validate), the metainfo file
+#     and the icons,
 #   - starts the installed program offscreen from other working directories and
-#     checks it finds its charts (also after the install tree has been moved, and
-#     with a chart of the working directory's maps/ taking precedence),
+#     checks it finds its charts and its shower table (also after the install tree
+#     has been moved, and with a chart of the working directory's maps/ and a
+#     showers.csv of the working directory taking precedence),
 #   - builds the Debian package with CPack and checks its control data and contents,
 #     and starts the program unpacked from the package.
 set -euo pipefail
@@ -23,7 +25,7 @@ step() {
 }
 
 bash scripts/setup-deps.sh
-for tool in desktop-file-validate appstreamcli dpkg-deb cpack file timeout; do
+for tool in desktop-file-validate appstreamcli dpkg-deb cpack file timeout readelf; do
     command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
 
@@ -44,7 +46,7 @@ check_charts() {
     (cd "$workdir" && QT_QPA_PLATFORM=offscreen timeout 60 "$root/bin/orvenda2" --check-charts) \
         >"$tmp/charts.out" 2>&1
 }
-# Fails unless every chart was read from the charts of install tree $1.
+# Fails unless every chart and the shower table were read from install tree $1.
 expect_installed_charts() {
     local root=$1 n
     for n in 1 2 3 4 5 6 7 8 9; do
@@ -52,6 +54,9 @@ expect_installed_charts() {
             fail "chart $n was not read from $root/share/orvenda2/maps:
 $(cat "$tmp/charts.out")"
     done
+    grep -qF "Showers: $root/share/orvenda2/showers/showers.csv (112 showers)" "$tmp/charts.out" ||
+        fail "the shower table was not read from $root/share/orvenda2/showers:
+$(cat "$tmp/charts.out")"
 }
 
 step "Install into a temporary prefix"
@@ -66,6 +71,7 @@ expected=(
 for n in 1 2 3 4 5 6 7 8 9; do
     expected+=("share/orvenda2/maps/map$n.jpg")
 done
+expected+=(share/orvenda2/showers/showers.csv share/orvenda2/showers/README.md)
 for size in "${icon_sizes[@]}"; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/$app_id.png")
 done
@@ -118,6 +124,15 @@ grep -qF "Map 4: $moved/share/orvenda2/maps/map4.jpg (" "$tmp/charts.out" ||
     fail "without maps/map4.jpg in the working directory the installed chart was not used:
 $(cat "$tmp/charts.out")"
 
+step "A showers.csv in the working directory replaces the installed table"
+head -n 3 "$moved/share/orvenda2/showers/showers.csv" >"$tmp/own/showers.csv"
+check_charts "$moved" "$tmp/own" || fail "the working directory's showers.csv was refused:
+$(cat "$tmp/charts.out")"
+grep -qF "Showers: showers.csv (2 showers)" "$tmp/charts.out" ||
+    fail "the working directory's showers.csv was not used:
+$(cat "$tmp/charts.out")"
+rm "$tmp/own/showers.csv"
+
 step "Build the Debian package"
 (cd build && cpack -G DEB --config CPackConfig.cmake -B "$tmp/deb" >/dev/null)
 debs=("$tmp"/deb/orvenda2_*.deb)
@@ -133,7 +148,12 @@ grep -q "^ Maintainer: ." "$tmp/deb-info" || fail "the package has no maintainer
 grep -qx " Section: science" "$tmp/deb-info" || fail "the package has no section"
 grep -q "^ Description: ." "$tmp/deb-info" || fail "the package has no description"
 depends=$(sed -n 's/^ Depends: //p' "$tmp/deb-info")
-for dep in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins; do
+needed=(libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins)
+# ERFA, once the program calls it (the linker drops a library nothing uses).
+if readelf -d build/main_window/orvenda2 | grep -q 'NEEDED.*liberfa'; then
+    needed+=(liberfa1)
+fi
+for dep in "${needed[@]}"; do
     # Package names end at a comma, a space (version or alternative) or the line's end.
     grep -Eq "(^|[ ,])$dep([ ,]|$)" <<<"$depends" ||
         fail "the package does not depend on $dep (Depends: $depends)"

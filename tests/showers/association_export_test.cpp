@@ -1,0 +1,62 @@
+#include "showers/association_export.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "showers/association.h"
+
+namespace orvenda {
+namespace {
+
+// One shower at (25, 5), active all year, with no drift.
+ShowerTable OneShower(std::string code) {
+    Shower shower;
+    shower.iauNumber = 1;
+    shower.code = std::move(code);
+    shower.peakLongitude = 100;
+    shower.ra = 25;
+    shower.dec = 5;
+    shower.spanBegin = 0;
+    shower.spanEnd = 360;
+    return {shower};
+}
+
+std::vector<PlottedMeteor> Fixture() {
+    return {
+        // From (20, 0) to (10, 0): a member, d = 5, D_b = 7.07.
+        {"1", "2026-08-12", "22:14", {20, 0}, {10, 0}},
+        // The other way round: sporadic.
+        {"2", "12.08.2026", "22:14:30", {10, 0}, {20, 0}},
+        // A date that cannot be read: only the texts and the coordinates.
+        {"3", "2026-02-30", "01:00", {359.999, -0.001}, {1.5, -2.25}},
+        // Texts that need quotes.
+        {"4, \"b\"", "2026-08-12", "22:15", {20, 0}, {10, 0}},
+    };
+}
+
+TEST(AssociationCsvTest, WritesTheExactText) {
+    const std::vector<PlottedMeteor> meteors = Fixture();
+    const std::string text = AssociationCsv(meteors, AssociateMeteors(meteors, OneShower("ABC")));
+    EXPECT_EQ(text,
+              "number,date,time,solar_longitude,beg_ra,beg_dec,end_ra,end_dec,length,shower,"
+              "radiant_ra,radiant_dec,radiant_distance,path_offset\r\n"
+              "1,2026-08-12,22:14,139.849,20.00,0.00,10.00,0.00,10.00,ABC,25.00,5.00,7.07,5.00\r\n"
+              "2,12.08.2026,22:14:30,139.849,10.00,0.00,20.00,0.00,10.00,SPO,,,,\r\n"
+              "3,2026-02-30,01:00,,360.00,0.00,1.50,-2.25,,,,,,\r\n"
+              "\"4, \"\"b\"\"\",2026-08-12,22:15,139.850,20.00,0.00,10.00,0.00,10.00,ABC,25.00,"
+              "5.00,7.07,5.00\r\n");
+}
+
+TEST(AssociationCsvTest, QuotesAShowerCodeThatNeedsIt) {
+    const std::vector<PlottedMeteor> meteors = {Fixture()[0]};
+    const std::string text = AssociationCsv(meteors, AssociateMeteors(meteors, OneShower("A,\"C")));
+    EXPECT_NE(text.find(",10.00,\"A,\"\"C\",25.00,"), std::string::npos) << text;
+}
+
+TEST(AssociationCsvTest, AnEmptySessionIsTheHeaderRow) {
+    EXPECT_EQ(AssociationCsv({}, {}), std::string(associationColumns) + "\r\n");
+}
+
+}  // namespace
+}  // namespace orvenda
