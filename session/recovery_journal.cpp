@@ -130,7 +130,9 @@ int JournalState::rowCount() const {
     return static_cast<int>(records.size() / recordSize);
 }
 
-QByteArray RecoveryFileBytes(const JournalState& state) {
+namespace {
+
+QByteArray Trailer(const JournalState& state) {
     QByteArray trailer(trailerSize, '\0');
     char* data = trailer.data();
     std::memcpy(data, trailerMagic, magicSize);
@@ -141,7 +143,13 @@ QByteArray RecoveryFileBytes(const JournalState& state) {
     const QByteArray checksum =
         Checksum(state.records, QByteArrayView(trailer).first(checkedTrailerSize));
     std::memcpy(data + checkedTrailerSize, checksum.constData(), checksum.size());
-    return state.records + trailer;
+    return trailer;
+}
+
+}  // namespace
+
+QByteArray RecoveryFileBytes(const JournalState& state) {
+    return state.records + Trailer(state);
 }
 
 RecoveryFileContent ReadRecoveryFileBytes(QByteArrayView bytes) {
@@ -186,18 +194,16 @@ RecoveryFileContent ReadRecoveryFileBytes(QByteArrayView bytes) {
 QByteArray EncodeJournalRow(const MeteorRecord& row, std::int16_t mapNumber) {
     SessionTable table;
     table.append(row);
-    // Each round replaces one field that does not convert; at most the nine
-    // numeric fields can fail.
-    for (;;) {
-        EncodedSession encoded = EncodeSession(table, mapNumber);
-        if (!encoded.failure) {
-            return encoded.bytes;
-        }
+    // Each round replaces one field that does not convert by 0, which does.
+    EncodedSession encoded = EncodeSession(table, mapNumber);
+    for (int round = 0; encoded.failure && round < columnCount; ++round) {
         MeteorRecord repaired = table.row(0);
         repaired.field(encoded.failure->column) = QStringLiteral("0");
         table.removeAll();
         table.append(std::move(repaired));
+        encoded = EncodeSession(table, mapNumber);
     }
+    return encoded.bytes;
 }
 
 RecoveryJournal::RecoveryJournal(QString folder, QObject* parent)
@@ -358,7 +364,10 @@ void RecoveryJournal::run() {
         lock.lock();
         busy_ = false;
         lastError_ = error;
+        // Notified without the lock, so that a waiter does not wake into it.
+        lock.unlock();
         done_.notify_all();
+        lock.lock();
     }
 }
 
@@ -382,8 +391,7 @@ QString RecoveryJournal::store(const JournalState& state, bool keep) {
     if (fd < 0) {
         return KeepFailure(target, SystemError(errno));
     }
-    const QByteArray bytes = RecoveryFileBytes(state);
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = WriteAll(fd, state.records) && WriteAll(fd, Trailer(state)) && ::fsync(fd) == 0;
     int error = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;

@@ -15,29 +15,11 @@
 #include "session/recovery_journal.h"
 #include "session/session_file.h"
 #include "session/session_table.h"
+#include "tests/support/savable_meteors.h"
 
 namespace orvenda::journal_script {
 
-inline MeteorRecord ScriptRow(int id) {
-    MeteorRecord row;
-    row.x1 = QString::number(id % 3000);
-    row.y1 = QString::number(id % 2000);
-    row.x2 = QString::number(id % 3000 + 40);
-    row.y2 = QString::number(id % 2000 + 40);
-    row.rightasc1 = QString::number((id % 36000) / 100.0);
-    row.decl1 = QString::number((id % 9000) / 100.0);
-    row.rightasc2 = QString::number((id % 35000) / 100.0);
-    row.decl2 = QString::number(-(id % 8000) / 100.0);
-    row.mag = QString::number(id % 7 - 1);
-    row.observ = QStringLiteral("OBS%1").arg(id % 5);
-    row.header = QStringLiteral("session %1").arg(id);
-    row.time = QStringLiteral("23:%1").arg(id % 60, 2, 10, QLatin1Char('0'));
-    row.date = QStringLiteral("2024-08-12");
-    row.vel = QString::number(id % 5 + 1);
-    row.place = QStringLiteral("P%1").arg(id % 9);
-    row.number = QString::number(id % 30000);
-    return row;
-}
+using test_support::SavableMeteor;
 
 // One call on the journal (and so one state the recovery file may show).
 struct Op {
@@ -67,7 +49,7 @@ public:
         switch (op.kind) {
             case Op::Kind::append:
                 for (int id = op.first; id < op.first + op.count; ++id) {
-                    table_.append(ScriptRow(id));
+                    table_.append(SavableMeteor(id));
                 }
                 break;
             case Op::Kind::removeRow:
@@ -155,7 +137,7 @@ inline void Perform(RecoveryJournal& journal, const Op& op, const Model& before)
         case Op::Kind::append: {
             QByteArray records;
             for (int id = op.first; id < op.first + op.count; ++id) {
-                records += EncodeJournalRow(ScriptRow(id), before.mapNumber());
+                records += EncodeJournalRow(SavableMeteor(id), before.mapNumber());
             }
             journal.append(std::move(records));
             break;

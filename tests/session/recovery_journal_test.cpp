@@ -17,6 +17,7 @@
 #include "session/recovery_offer.h"
 #include "session/session_file.h"
 #include "tests/support/files.h"
+#include "tests/support/savable_meteors.h"
 
 namespace orvenda {
 namespace {
@@ -25,24 +26,7 @@ using test_support::ReadFile;
 using test_support::WriteFile;
 
 MeteorRecord Row(int number) {
-    MeteorRecord row;
-    row.x1 = QString::number(100 + number);
-    row.y1 = "200";
-    row.x2 = "300";
-    row.y2 = QString::number(400 - number);
-    row.rightasc1 = "97.5";
-    row.decl1 = "-7.3";
-    row.rightasc2 = "101.25";
-    row.decl2 = "12";
-    row.mag = "2";
-    row.observ = "obs";
-    row.header = "head";
-    row.time = "23:10";
-    row.date = "2024-08-12";
-    row.vel = QStringLiteral("vel %1").arg(number);
-    row.place = "P1";
-    row.number = QString::number(number);
-    return row;
+    return test_support::SavableMeteor(number);
 }
 
 // The records of the rows numbered as given, carrying map.
@@ -62,12 +46,9 @@ SessionTable TableOf(const std::vector<MeteorRecord>& rows) {
     return table;
 }
 
+// The rows as a session file gives them back.
 std::vector<MeteorRecord> Rows(std::initializer_list<int> numbers) {
-    std::vector<MeteorRecord> rows;
-    for (int number : numbers) {
-        rows.push_back(Row(number));
-    }
-    return rows;
+    return DecodeSession(Records(numbers, 0)).rows;
 }
 
 class Recovery : public testing::Test {
@@ -215,21 +196,20 @@ TEST_F(Recovery, ManyChangesAtOnceEndInTheLastState) {
     const JournalState state = onDisk(journal);
     ASSERT_EQ(state.rowCount(), 200);
     const DecodedSession decoded = DecodeSession(state.records);
-    EXPECT_EQ(decoded.rows.front(), Row(101));
-    EXPECT_EQ(decoded.rows.back(), Row(300));
+    EXPECT_EQ(decoded.rows.front(), Rows({101})[0]);
+    EXPECT_EQ(decoded.rows.back(), Rows({300})[0]);
 }
 
 TEST_F(Recovery, ARowThatCannotBeSavedIsKeptWithZeroForWhatDoesNotConvert) {
     MeteorRecord row = Row(4);
     row.number = "";
     row.x1 = "40000";
-    const DecodedSession decoded = DecodeSession(EncodeJournalRow(row, 2));
-    ASSERT_EQ(decoded.rows.size(), 1u);
-    MeteorRecord expected = Row(4);
-    expected.number = "0";
-    expected.x1 = "0";
-    EXPECT_EQ(decoded.rows[0], expected);
-    EXPECT_EQ(decoded.mapNumber, 2);
+    MeteorRecord repaired = Row(4);
+    repaired.number = "0";
+    repaired.x1 = "0";
+    SessionTable table;
+    table.append(repaired);
+    EXPECT_EQ(EncodeJournalRow(row, 2), EncodeSession(table, 2).bytes);
 }
 
 // A damaged recovery file is refused with a message and kept, renamed, with
