@@ -108,27 +108,30 @@ double AngleDifference(double a, double b) {
 // reciprocal of both divisors, the right ascension's offset from the vector
 // (-X, c - sY) (r cancels) and the declination from (s + cY, sqrt(r^2 -
 // (s + cY)^2)), each turned into hundredths of a degree by one multiplication
-// and rounded without a branch. Its results then differ from the reference's
-// unrounded ones by a few ulps (and by the reference's use of piValue in its
-// quadrant steps, a few 1e-14 rad), so it can only be trusted where no
-// decision lies within that distance. Where one might, it gives up and the
-// reference decides.
+// and rounded without a branch. Its unrounded results then differ from the
+// reference's by a few ulps, so it is trusted only where no decision of the
+// reference lies within that distance. Where one might, it gives up and the
+// reference decides. (The reference's quadrant steps add multiples of piValue;
+// in hundredths those are multiples of 36000 up to rounding, which the wrap
+// below removes just as the reference's wrap does.)
 //
 // Error bound, with u = 2^-53, inside the guarded domain below (|X|, |Y| <=
 // 1e4, |s|, |c| <= 1.01, the pole at least 0.01 r away and cos(dec) >= 0.01):
-// - plane coordinates: each road is within 3u to 5u (|X| + 1.1) of the exact
-//   value, so the two differ by at most 8u (1.1 + |X| + |Y|) <= 16u r per axis;
+// - plane coordinates: each road is within 5u (|X| + 1.1) of the exact value,
+//   so the two differ by at most 10u (1.1 + |X| + |Y|) <= 20u r per axis;
 // - right ascension: the angle of (-X, c - sY) moves by at most |change| / rho
-//   <= sqrt(2) * 3 * 16u r / (0.01 r), about 7e3 u = 8e-13 rad; atan, the
-//   quotient and the reference's piValue steps add under 3e-14 rad;
-// - declination: r^2 - (s + cY)^2 >= 1e-4 r^2 carries an error of about 90u
-//   r^2, which moves its square root by 4.5e3 u r and the angle by under 5e-13
-//   rad; the reference's own 1 - sinDec^2 is better conditioned than that.
-// In hundredths of a degree (x 5730) both are below 5e-9; with the products
-// by 100 and 180 / piValue (a few ulps of 36000, 1e-11 each) the two roads
-// differ by less than 1e-8 hundredth. kHalfwayGuard is 100 times that, so
-// outside it both round to the same hundredth; the exhaustive comparison of
-// tools/convertcheck confirms it on every whole-twip position of the charts.
+//   <= sqrt(2) * 21u r / (0.01 r), about 3e3 u = 3.3e-13 rad; atan and the
+//   quotients add a few ulps of the angle, under 2e-15 rad;
+// - declination: cos^2(dec) >= 1e-4 is found as a difference of terms up to
+//   about r^2 (1 - sinDec^2 in the reference, r^2 - (s + cY)^2 here), with an
+//   error of at most 100u r^2 on either road; that moves the square root by
+//   5e3 u r and the angle by under 6e-13 rad on each road.
+// So the two roads' angles differ by less than 1.2e-12 rad, 7e-9 hundredths of
+// a degree, and the products by 100, 180 / piValue or 18000 / piValue add a
+// few ulps of 36000 (1e-11). kHalfwayGuard, 1e-6 hundredth, is over 100 times
+// that: a result outside it rounds to the same hundredth on both roads. The
+// exhaustive comparison of tools/convertcheck confirms it on every whole-twip
+// position of the nine charts.
 constexpr double kHalfwayGuard = 1e-6;            // hundredths of a degree
 constexpr double kPlaneLimit = 1e4;               // |X|, |Y|; also turns away NaN and infinities
 constexpr double kMinCosDecSquared = 1e-4;        // cos(dec) >= 0.01
