@@ -13,6 +13,7 @@
 // when every position agrees, 1 at the first difference (printed), 2 on a
 // wrong argument.
 
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -124,17 +125,29 @@ public:
         }
         const auto start = std::chrono::steady_clock::now();
         const int rows = options_.rows.to - options_.rows.from;
+        // On a terminal one line rewritten four times a second; into a file
+        // or a pipe a line every half minute.
+        const bool terminal = isatty(fileno(stderr)) != 0;
+        const auto interval = terminal ? std::chrono::milliseconds(250) : std::chrono::seconds(30);
+        auto nextReport = start + interval;
         while (rowsDone_.load() < rows && !failed_.load()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-            const double seconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            std::fprintf(stderr, "\rchart %d: %5.1f %% of %d rows, %.0f s   ", chart_,
-                         100.0 * rowsDone_.load() / rows, rows, seconds);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const auto now = std::chrono::steady_clock::now();
+            if (now < nextReport) {
+                continue;
+            }
+            nextReport = now + interval;
+            std::fprintf(stderr, "%schart %d: %5.1f %% of %d rows, %.0f s%s", terminal ? "\r" : "",
+                         chart_, 100.0 * rowsDone_.load() / rows, rows,
+                         std::chrono::duration<double>(now - start).count(),
+                         terminal ? "   " : "\n");
         }
         for (std::thread& worker : workers) {
             worker.join();
         }
-        std::fprintf(stderr, "\n");
+        if (terminal) {
+            std::fprintf(stderr, "\n");
+        }
         return !failed_.load();
     }
 
