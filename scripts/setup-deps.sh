@@ -12,6 +12,7 @@ packages=(
     libgtest-dev
     libgmock-dev
     libbenchmark-dev
+    liberfa-dev
     desktop-file-utils
     appstream
     dpkg-dev
