@@ -136,7 +136,9 @@ constexpr double kHalfwayGuard = 1e-6;            // hundredths of a degree
 constexpr double kPlaneLimit = 1e4;               // |X|, |Y|; also turns away NaN and infinities
 constexpr double kMinCosDecSquared = 1e-4;        // cos(dec) >= 0.01
 constexpr double kMinPoleDistanceSquared = 1e-4;  // (rho / r)^2, rho = |(-X, c - sY)|
-constexpr double kMinQ = 1e-9;                    // |c - sY|: q = 0 exactly fails in the reference
+// q = 0 exactly fails in the reference; the two roads' c - sY differ by at
+// most 21u r, under 4e-11 inside the plane limit.
+constexpr double kMinQ = 1e-9;
 constexpr double kHundredthsPerRadian = 18000 / piValue;
 constexpr double kFullCircle = 36000;  // hundredths of a degree
 
