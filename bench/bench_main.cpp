@@ -176,7 +176,9 @@ void PrintSummary(const CollectingReporter& reporter, const MemoryFigures& memor
         const char* counter;   // a counter printed after the line, or nullptr
     };
     const Line lines[] = {
-        {"ConvertPoint", "ConvertPoint", 100, "ConvertPoint_EmptyLoop", 0, nullptr},
+        {"ConvertPoint", "ConvertPoint", 100, "ConvertPoint_eraTpsts", 0.8, nullptr},
+        {"ConvertPoint_eraTpsts", "  eraTpsts (ERFA)", 0, "ConvertPoint_EmptyLoop", 0, nullptr},
+        {"ConvertPoint_Reference", "  step by step", 0, "ConvertPoint_eraTpsts", 0, nullptr},
         {"PointerMove", "pointer move", 20e3, nullptr, 0, nullptr},
         {"PointerMove_MouseEvent", "  via mouse event", 0, nullptr, 0, nullptr},
         {"PointerMove_WithRepaint", "  with readout repaint", 0, nullptr, 0, nullptr},
@@ -208,7 +210,9 @@ void PrintSummary(const CollectingReporter& reporter, const MemoryFigures& memor
         const Figure* base = line.baseline ? find(line.baseline) : nullptr;
         std::string target = line.targetNs > 0 ? "≤ " + Duration(line.targetNs) : "-";
         if (line.targetRatio > 0) {
-            target += " ≤" + std::to_string(static_cast<int>(line.targetRatio)) + "×";
+            char text[32];
+            std::snprintf(text, sizeof text, " ≤%g×", line.targetRatio);
+            target += text;
         }
         std::string baseline = "-";
         std::string ratio = "-";
@@ -217,7 +221,7 @@ void PrintSummary(const CollectingReporter& reporter, const MemoryFigures& memor
             const double r = figure->nanoseconds / base->nanoseconds;
             baseline = Duration(base->nanoseconds);
             char text[32];
-            std::snprintf(text, sizeof text, "%.1f×", r);
+            std::snprintf(text, sizeof text, r < 10 ? "%.2f×" : "%.1f×", r);
             ratio = text;
             if (line.targetRatio > 0 && r > line.targetRatio) {
                 met = false;

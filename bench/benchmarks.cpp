@@ -5,6 +5,8 @@
 #include "bench/benchmarks.h"
 
 #include <benchmark/benchmark.h>
+#include <erfa.h>
+#include <erfam.h>
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -12,6 +14,7 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <cmath>
 #include <vector>
 
 #include "bench/bench_support.h"
@@ -68,12 +71,14 @@ const std::vector<GridPosition>& AllChartsGrid() {
 
 // --- 1. ConvertPoint -------------------------------------------------------------
 
+// ConvertPoint, or the step-by-step reference it falls back to.
+template <std::optional<SkyPosition> (*Convert)(const ChartCalibration&, float, float)>
 void BM_ConvertPoint(benchmark::State& state) {
     const std::vector<GridPosition>& grid = AllChartsGrid();
     std::size_t i = 0;
     for (auto _ : state) {
         const GridPosition& p = grid[i];
-        auto result = ConvertPoint(*p.calibration, p.x, p.y);
+        auto result = Convert(*p.calibration, p.x, p.y);
         benchmark::DoNotOptimize(result);
         if (++i == grid.size()) {
             i = 0;
@@ -95,6 +100,73 @@ void BM_ConvertPoint_EmptyLoop(benchmark::State& state) {
             i = 0;
         }
     }
+}
+
+// ERFA's gnomonic tangent plane to sphere, the conversion's anchor, over the
+// same positions: their plane coordinates and each chart's tangent point are
+// worked out beforehand, so it times the spherical step alone (ConvertPoint
+// also turns the picture position into plane coordinates and rounds).
+struct TangentPlanePosition {
+    double xi;   // towards increasing right ascension: -X
+    double eta;  // towards increasing declination: Y
+    double ra0;  // tangent point, radians
+    double dec0;
+};
+
+const std::vector<TangentPlanePosition>& AllChartsTangentPlane() {
+    static const std::vector<TangentPlanePosition> positions = [] {
+        std::vector<TangentPlanePosition> result;
+        for (const GridPosition& p : AllChartsGrid()) {
+            const PlanePoint plane = PlaneCoordinates(*p.calibration, p.x, p.y);
+            result.push_back(
+                {-plane.X, plane.Y, TangentRA(*p.calibration),
+                 std::atan2(p.calibration->sinCentreDec, p.calibration->cosCentreDec)});
+        }
+        return result;
+    }();
+    return positions;
+}
+
+// False if ERFA's result is not ConvertPoint's to within its rounding (away
+// from the poles, where the stored constants' normalisation matters).
+bool AnchorAgrees() {
+    const std::vector<GridPosition>& grid = AllChartsGrid();
+    const std::vector<TangentPlanePosition>& plane = AllChartsTangentPlane();
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+        const auto ours = ConvertPoint(*grid[i].calibration, grid[i].x, grid[i].y);
+        double ra = 0;
+        double dec = 0;
+        eraTpsts(plane[i].xi, plane[i].eta, plane[i].ra0, plane[i].dec0, &ra, &dec);
+        const double raDeg = ra * ERFA_DR2D;
+        const double decDeg = dec * ERFA_DR2D;
+        if (ours && std::abs(decDeg) < 85 &&
+            (std::abs(std::remainder(ours->ra - raDeg, 360.0)) > 0.01 ||
+             std::abs(ours->dec - decDeg) > 0.01)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void BM_ConvertPoint_eraTpsts(benchmark::State& state) {
+    if (!AnchorAgrees()) {
+        state.SkipWithError("eraTpsts does not give ConvertPoint's coordinates");
+        return;
+    }
+    const std::vector<TangentPlanePosition>& positions = AllChartsTangentPlane();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const TangentPlanePosition& p = positions[i];
+        double ra = 0;
+        double dec = 0;
+        eraTpsts(p.xi, p.eta, p.ra0, p.dec0, &ra, &dec);
+        benchmark::DoNotOptimize(ra);
+        benchmark::DoNotOptimize(dec);
+        if (++i == positions.size()) {
+            i = 0;
+        }
+    }
+    state.counters["positions"] = static_cast<double>(positions.size());
 }
 
 // --- 2. Pointer movement ------------------------------------------------------------
@@ -536,11 +608,20 @@ void RegisterBenchmarks() {
     using benchmark::kNanosecond;
 
     // Fast operations: automatic iteration counts, the median of 5 runs.
-    benchmark::RegisterBenchmark("ConvertPoint", BM_ConvertPoint)
+    benchmark::RegisterBenchmark("ConvertPoint", BM_ConvertPoint<ConvertPoint>)
+        ->Unit(kNanosecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("ConvertPoint_Reference",
+                                 BM_ConvertPoint<detail::ConvertPointReference>)
         ->Unit(kNanosecond)
         ->Repetitions(5)
         ->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("ConvertPoint_EmptyLoop", BM_ConvertPoint_EmptyLoop)
+        ->Unit(kNanosecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("ConvertPoint_eraTpsts", BM_ConvertPoint_eraTpsts)
         ->Unit(kNanosecond)
         ->Repetitions(5)
         ->ReportAggregatesOnly(true);

@@ -7,6 +7,10 @@
 #   scripts/bench.sh                                  everything (about 3 minutes)
 #   scripts/bench.sh --benchmark_filter='^Open/'      any Google Benchmark option
 #   scripts/bench.sh --no-memory-probe                without the peak memory process
+#   scripts/bench.sh --convertcheck [--chart N] ...   ConvertPoint against its
+#       step-by-step reference on every whole-twip position of the nine charts
+#       (2.6 billion; about 6 CPU minutes here, spread over all cores; options
+#       of tools/convertcheck); exits non-zero at the first difference
 #
 # The benchmarks read the charts from maps/ of this checkout and write their
 # files into a temporary folder that is removed afterwards. See
@@ -14,6 +18,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset default >/dev/null
+if [ "${1:-}" = "--convertcheck" ]; then
+    shift
+    cmake --build --preset default -j "$(nproc)" --target orvenda_convertcheck
+    exec build/tools/convertcheck/orvenda_convertcheck "$@"
+fi
+missing=$(sed -n 's/^ORVENDA_BENCH_MISSING:INTERNAL=//p' build/CMakeCache.txt)
+if [ -n "$missing" ]; then
+    echo "bench.sh: the benchmarks need ${missing//;/ and }: run scripts/setup-deps.sh" >&2
+    exit 2
+fi
 cmake --build --preset default -j "$(nproc)" --target orvenda_bench
 export QT_QPA_PLATFORM=offscreen
 export ORVENDA_BENCH_ROOT="$PWD"

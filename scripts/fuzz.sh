@@ -37,6 +37,10 @@ for target in "${targets[@]}"; do
         number_text) max_len=256 ;;
         *) echo "fuzz.sh: unknown target $target" >&2; exit 2 ;;
     esac
+    if [ ! -x "$build_dir/${target}_fuzzer" ]; then
+        echo "fuzz.sh: ${target}_fuzzer was not built (see the configure warning above)" >&2
+        exit 2
+    fi
     seeds="fuzz/corpus/$target"
     regressions="fuzz/regressions/$target"
     # New inputs go to a scratch corpus in the build folder, never into the repository.

@@ -101,7 +101,108 @@ double AngleDifference(double a, double b) {
     return diff;
 }
 
+// --- ConvertPoint without divisions on the way and without a rounding branch ---
+//
+// The fast conversion computes the same two angles as the reference by a
+// different road: plane coordinates with one multiplication per axis by the
+// reciprocal of both divisors, the right ascension's offset from the vector
+// (-X, c - sY) (r cancels) and the declination from (s + cY, sqrt(r^2 -
+// (s + cY)^2)), each turned into hundredths of a degree by one multiplication
+// and rounded without a branch. Its unrounded results then differ from the
+// reference's by a few ulps, so it is trusted only where no decision of the
+// reference lies within that distance. Where one might, it gives up and the
+// reference decides. (The reference's quadrant steps add multiples of piValue;
+// in hundredths those are multiples of 36000 up to rounding, which the wrap
+// below removes just as the reference's wrap does.)
+//
+// Error bound, with u = 2^-53, inside the guarded domain below (|X|, |Y| <=
+// 1e4, |s|, |c| <= 1.01, the pole at least 0.01 r away and cos(dec) >= 0.01):
+// - plane coordinates: each road is within 5u (|X| + 1.1) of the exact value,
+//   so the two differ by at most 10u (1.1 + |X| + |Y|) <= 20u r per axis;
+// - right ascension: the angle of (-X, c - sY) moves by at most |change| / rho
+//   <= sqrt(2) * 21u r / (0.01 r), about 3e3 u = 3.3e-13 rad; atan and the
+//   quotients add a few ulps of the angle, under 2e-15 rad;
+// - declination: cos^2(dec) >= 1e-4 is found as a difference of terms up to
+//   about r^2 (1 - sinDec^2 in the reference, r^2 - (s + cY)^2 here), with an
+//   error of at most 100u r^2 on either road; that moves the square root by
+//   5e3 u r and the angle by under 6e-13 rad on each road.
+// So the two roads' angles differ by less than 1.2e-12 rad, 7e-9 hundredths of
+// a degree, and the products by 100, 180 / piValue or 18000 / piValue add a
+// few ulps of 36000 (1e-11). kHalfwayGuard, 1e-6 hundredth, is over 100 times
+// that: a result outside it rounds to the same hundredth on both roads. The
+// exhaustive comparison of tools/convertcheck confirms it on every whole-twip
+// position of the nine charts.
+constexpr double kHalfwayGuard = 1e-6;            // hundredths of a degree
+constexpr double kPlaneLimit = 1e4;               // |X|, |Y|; also turns away NaN and infinities
+constexpr double kMinCosDecSquared = 1e-4;        // cos(dec) >= 0.01
+constexpr double kMinPoleDistanceSquared = 1e-4;  // (rho / r)^2, rho = |(-X, c - sY)|
+// q = 0 exactly fails in the reference; the two roads' c - sY differ by at
+// most 21u r, under 4e-11 inside the plane limit.
+constexpr double kMinQ = 1e-9;
+constexpr double kHundredthsPerRadian = 18000 / piValue;
+constexpr double kFullCircle = 36000;  // hundredths of a degree
+
+// value rounded to the nearest whole number, halves to even, for |value| <
+// 2^51 in the default rounding mode: adding 1.5 * 2^52 leaves no fraction
+// bits. Exact, with no branch and no library call (std::llrint is one).
+double NearestWhole(double value) {
+    constexpr double shift = 0x1.8p52;
+    return (value + shift) - shift;
+}
+
+bool FastPathFits(const ChartCalibration& cal) {
+    return cal.centreRA >= 0 && cal.centreRA <= 360 && std::fabs(cal.sinCentreDec) <= 1.01 &&
+           std::fabs(cal.cosCentreDec) <= 1.01;
+}
+
 }  // namespace
+
+namespace detail {
+
+std::optional<SkyPosition> ConvertPointFast(const ChartCalibration& cal, float x, float y) {
+    const double s = cal.sinCentreDec;
+    const double c = cal.cosCentreDec;
+    const double alongX =
+        (static_cast<double>(x) - cal.originX) * (1 / (cal.unitsPerMmX * planeScale)) -
+        chartCentreX / planeScale;
+    const double down =
+        (static_cast<double>(y) - cal.originY) * (1 / (cal.unitsPerMmY * planeScale));
+    const double alongY = (cal.rotated ? down : -down) - chartCentreY / planeScale;
+    const double X = cal.rotated ? alongY : alongX;
+    const double Y = cal.rotated ? alongX : alongY;
+
+    const double r2 = (1 + X * X) + Y * Y;
+    const double north = s + c * Y;   // r sinDec
+    const double toward = c - s * Y;  // r q
+    const double cosDecSquaredR2 = r2 - north * north;
+    const bool decidable = std::fabs(X) <= kPlaneLimit && std::fabs(Y) <= kPlaneLimit &&
+                           cosDecSquaredR2 >= kMinCosDecSquared * r2 &&
+                           X * X + toward * toward >= kMinPoleDistanceSquared * r2 &&
+                           std::fabs(toward) >= kMinQ && FastPathFits(cal);
+    if (!decidable) {
+        return std::nullopt;
+    }
+    const double dec = std::atan(north / std::sqrt(cosDecSquaredR2));
+    // atan2 up to a multiple of 2 pi, which the wrap below removes.
+    const double offset = std::atan(-X / toward) + (toward < 0 ? piValue : 0.0);
+    double ra = offset * kHundredthsPerRadian + cal.centreRA * 100.0;
+    ra += ra < 0 ? kFullCircle : (ra >= kFullCircle ? -kFullCircle : 0.0);
+
+    const double decHundredths = dec * kHundredthsPerRadian;
+    const double raWhole = NearestWhole(ra);
+    const double decWhole = NearestWhole(decHundredths);
+    // 0 and 360 lie on the seam where the reference's right ascension jumps.
+    if (std::fabs(ra - raWhole) > 0.5 - kHalfwayGuard ||
+        std::fabs(decHundredths - decWhole) > 0.5 - kHalfwayGuard || raWhole == 0 ||
+        raWhole == kFullCircle) {
+        return std::nullopt;
+    }
+    // A whole number divided by 100: the double nearest to the two-decimal
+    // value, as the reference's rounding gives it (and +0, never -0).
+    return SkyPosition{raWhole / 100, decWhole / 100};
+}
+
+}  // namespace detail
 
 double TangentRA(const ChartCalibration& calibration) {
     return (calibration.centreRA * piValue) / 180;
@@ -129,8 +230,18 @@ std::optional<SkyPosition> SkyFromPlane(const ChartCalibration& calibration, Pla
 }
 
 std::optional<SkyPosition> ConvertPoint(const ChartCalibration& calibration, float x, float y) {
+    const auto fast = detail::ConvertPointFast(calibration, x, y);
+    return fast ? *fast : detail::ConvertPointReference(calibration, x, y);
+}
+
+namespace detail {
+
+std::optional<SkyPosition> ConvertPointReference(const ChartCalibration& calibration, float x,
+                                                 float y) {
     return SkyFromPlane(calibration, PlaneCoordinates(calibration, x, y));
 }
+
+}  // namespace detail
 
 double RoundToHundredths(double value) {
     if (!std::isfinite(value)) {

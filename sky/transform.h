@@ -45,8 +45,23 @@ std::optional<SkyPosition> SkyFromPlane(const ChartCalibration& calibration, Pla
 
 // Given a calibration and a picture position in twips; returns right ascension
 // and declination in degrees rounded to two decimals, or nothing where the
-// conversion fails.
+// conversion fails. Gives exactly the results of ConvertPointReference, faster.
 std::optional<SkyPosition> ConvertPoint(const ChartCalibration& calibration, float x, float y);
+
+namespace detail {
+
+// ConvertPoint computed step by step: plane coordinates, SkyFromPlane, each
+// division and rounding as written. ConvertPoint falls back to it next to a
+// decision (a halfway hundredth, the 0/360 seam, the pole, q = 0); the tests
+// and tools/convertcheck compare the two.
+std::optional<SkyPosition> ConvertPointReference(const ChartCalibration& calibration, float x,
+                                                 float y);
+
+// ConvertPoint's fast road alone: the rounded results, or nothing where it
+// leaves the decision to the reference (which then also tells a failure).
+std::optional<SkyPosition> ConvertPointFast(const ChartCalibration& calibration, float x, float y);
+
+}  // namespace detail
 
 // Rounds to two decimals, halves to even, deciding on the double's exact value.
 double RoundToHundredths(double value);
