@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "main_window/chart_files.h"
+#include "session/file_io.h"
+#include "session/number_text.h"
 #include "session/session_file.h"
 #include "sky/calibration.h"
 
@@ -64,37 +66,6 @@ QImage TitleImage() {
     }
     return image;
 }
-
-// A position text of the table read back as a number; the texts were written
-// with the same locale.
-//
-// Plain texts, as PositionText and IntegerText write them, are read without
-// the locale's cost per call (ReadPlainNumber); others by the locale.
-class PositionReader {
-public:
-    explicit PositionReader(QLocale locale) : locale_(std::move(locale)) {
-        const QString point = locale_.decimalPoint();
-        const QString minus = locale_.negativeSign();
-        decimalPoint_ = point.size() == 1 ? point.at(0) : QChar();
-        minusSign_ = minus.size() == 1 ? minus.at(0) : QChar();
-    }
-
-    bool read(const QString& text, float& value) const {
-        const auto plain = ReadPlainNumber(text, decimalPoint_, minusSign_);
-        if (plain && std::fabs(*plain) <= std::numeric_limits<float>::max()) {
-            value = static_cast<float>(*plain);
-            return true;
-        }
-        bool ok = false;
-        value = locale_.toFloat(text, &ok);
-        return ok;
-    }
-
-private:
-    QLocale locale_;
-    QChar decimalPoint_;
-    QChar minusSign_;
-};
 
 }  // namespace
 

@@ -1,19 +1,12 @@
 #include "session/session_file.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <iterator>
 
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
+#include "session/number_text.h"
 
 namespace orvenda {
 
@@ -99,10 +92,6 @@ char EncodeWindows1252Char(char16_t unit) {
     return '?';
 }
 
-QLocale ParseLocale(const QLocale& locale) {
-    return NumberConversionLocale(locale, QLocale::RejectGroupSeparator);
-}
-
 std::optional<std::int16_t> ConvertInt16(const MeteorRecord& row, Column column,
                                          const QLocale& locale, int index,
                                          std::optional<ConversionFailure>& failure) {
@@ -143,67 +132,6 @@ bool IsSavableCoordinate(double value, const QLocale& locale) {
     return std::isfinite(value) &&
            (std::fabs(value) < 1e308 ||
             TextToDouble(CoordinateText(value, locale), locale).has_value());
-}
-
-QString NativePath(const QString& path) {
-    return QDir::toNativeSeparators(path);
-}
-
-enum class TargetKind { missing, regular, folder, characterDevice, other };
-
-// What the path names, following symbolic links.
-TargetKind KindOf(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        return TargetKind::missing;
-    }
-    if (info.isDir()) {
-        return TargetKind::folder;
-    }
-#ifdef Q_OS_UNIX
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) == 0) {
-        if (S_ISREG(status.st_mode)) {
-            return TargetKind::regular;
-        }
-        if (S_ISCHR(status.st_mode)) {
-            return TargetKind::characterDevice;
-        }
-        return TargetKind::other;
-    }
-#endif
-    return info.isFile() ? TargetKind::regular : TargetKind::other;
-}
-
-QString WriteFailure(const QString& path, const QString& reason) {
-    return QStringLiteral("The file \"%1\" could not be written: %2.")
-        .arg(NativePath(path), reason);
-}
-
-// Why a write stopped early. A short write that the system reported only by
-// its count carries no error of its own.
-QString ShortWriteReason(const QFileDevice& file, qint64 written, qint64 size) {
-    if (written < 0 || file.error() != QFileDevice::NoError) {
-        return file.errorString();
-    }
-    return QStringLiteral("only %1 of %2 bytes could be written; the disk may be full")
-        .arg(written)
-        .arg(size);
-}
-
-// A device such as a terminal or /dev/null cannot be replaced by a new file;
-// it is written in place.
-QString WriteDevice(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return WriteFailure(path, file.errorString());
-    }
-    const qint64 written = file.write(bytes);
-    if (written != bytes.size()) {
-        return WriteFailure(path, ShortWriteReason(file, written, bytes.size()));
-    }
-    file.close();
-    return QString();
 }
 
 }  // namespace
@@ -303,71 +231,6 @@ QString FromRecordText(const RecordText& field) {
     }
     return DecodeWindows1252(
         QByteArrayView(field.data() + begin, static_cast<qsizetype>(end - begin)));
-}
-
-std::optional<std::int16_t> TextToInt16(const QString& text, const QLocale& locale) {
-    const std::optional<double> value = TextToDouble(text, locale);
-    if (!value) {
-        return std::nullopt;
-    }
-    // Nearest whole number, halves to the even one (the default rounding mode).
-    const double rounded = std::nearbyint(*value);
-    if (rounded < -32768.0 || rounded > 32767.0) {
-        return std::nullopt;
-    }
-    return static_cast<std::int16_t>(rounded);
-}
-
-std::optional<double> ReadPlainNumber(QStringView text, QChar decimalPoint, QChar minusSign) {
-    char buffer[64];
-    const qsizetype n = text.size();
-    if (n == 0 || n > qsizetype{sizeof buffer}) {
-        return std::nullopt;
-    }
-    qsizetype i = 0;
-    if (text[0] == minusSign && !minusSign.isNull()) {
-        buffer[i++] = '-';
-    }
-    const qsizetype digitsFrom = i;
-    qsizetype point = -1;
-    for (; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= u'0' && c <= u'9') {
-            buffer[i] = static_cast<char>(c);
-        } else if (text[i] == decimalPoint && !decimalPoint.isNull() && point < 0) {
-            point = i;
-            buffer[i] = '.';
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (n == digitsFrom || point == digitsFrom || point == n - 1) {
-        return std::nullopt;
-    }
-    double value = 0;
-    const auto [end, error] = std::from_chars(buffer, buffer + n, value);
-    if (error != std::errc() || end != buffer + n) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-std::optional<double> TextToDouble(const QString& text, const QLocale& locale) {
-    const QLocale parseLocale = ParseLocale(locale);
-    const QString point = parseLocale.decimalPoint();
-    const QString minus = parseLocale.negativeSign();
-    if (point.size() == 1 && minus.size() == 1) {
-        const auto plain = ReadPlainNumber(QStringView(text).trimmed(), point[0], minus[0]);
-        if (plain && std::isfinite(*plain)) {
-            return plain;
-        }
-    }
-    bool ok = false;
-    const double value = parseLocale.toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 QString DescribeConversionFailure(const ConversionFailure& failure) {
@@ -479,85 +342,6 @@ DecodedSession DecodeSession(QByteArrayView bytes, const QLocale& locale) {
     result.rows = std::move(rows);
     result.mapNumber = mapNumber;
     return result;
-}
-
-QString ReadWholeFile(const QString& path, qint64 maxBytes, QByteArray& bytes) {
-    bytes.clear();
-    const auto readFailure = [&path](const QString& reason) {
-        return QStringLiteral("The file \"%1\" could not be read: %2.")
-            .arg(NativePath(path), reason);
-    };
-    switch (KindOf(path)) {
-        case TargetKind::missing:
-            return readFailure(QStringLiteral("there is no such file"));
-        case TargetKind::folder:
-            return readFailure(QStringLiteral("it is a folder"));
-        case TargetKind::characterDevice:
-        case TargetKind::other:
-            return readFailure(QStringLiteral("it is not a regular file"));
-        case TargetKind::regular:
-            break;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return readFailure(file.errorString());
-    }
-    const auto tooLarge = [&path, maxBytes] {
-        return QStringLiteral(
-                   "The file \"%1\" is too large to be a session of at most %2 meteors "
-                   "(it must not exceed %3 bytes).")
-            .arg(NativePath(path))
-            .arg(SessionTable::maxRows)
-            .arg(maxBytes);
-    };
-    if (file.size() > maxBytes) {
-        return tooLarge();
-    }
-    // Read one byte more than allowed, in case the file grew since its size was taken.
-    QByteArray content = file.read(maxBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        return readFailure(file.errorString());
-    }
-    if (content.size() > maxBytes) {
-        return tooLarge();
-    }
-    bytes = std::move(content);
-    return QString();
-}
-
-QString WriteWholeFile(const QString& path, const QByteArray& bytes) {
-    switch (KindOf(path)) {
-        case TargetKind::folder:
-            return WriteFailure(path, QStringLiteral("it is a folder"));
-        case TargetKind::characterDevice:
-            return WriteDevice(path, bytes);
-        case TargetKind::other:
-            return WriteFailure(path, QStringLiteral("it is not a regular file"));
-        case TargetKind::missing:
-        case TargetKind::regular:
-            break;
-    }
-    // The new content goes to a temporary file next to the target, which
-    // replaces the target only once it is complete; on any failure the
-    // temporary file is removed and the target stays as it was.
-    //
-    // Unbuffered, so that a short write (a full disk, a size limit) shows in
-    // the count that write() returns: through the buffer, Qt reports such a
-    // write as a success and commit() would install a truncated file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return WriteFailure(path, file.errorString());
-    }
-    const qint64 written = file.write(bytes);
-    if (written != bytes.size()) {
-        const QString reason = ShortWriteReason(file, written, bytes.size());
-        file.cancelWriting();
-        return WriteFailure(path, reason);
-    }
-    if (!file.commit()) {
-        return WriteFailure(path, file.errorString());
-    }
-    return QString();
 }
 
 }  // namespace orvenda

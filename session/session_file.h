@@ -55,20 +55,6 @@ RecordText ToRecordText(const QString& text);
 // The text of a record field with blanks (only blanks) trimmed at both ends.
 QString FromRecordText(const RecordText& field);
 
-// Text to number, as saving converts the table's texts: a decimal number in
-// the locale, blanks around it allowed. 16-bit values are rounded to the
-// nearest, halves to even. Empty text, text that is not a finite number and a
-// 16-bit result outside -32768..32767 give nothing.
-std::optional<std::int16_t> TextToInt16(const QString& text, const QLocale& locale = QLocale());
-std::optional<double> TextToDouble(const QString& text, const QLocale& locale = QLocale());
-
-// A number written plainly: digits with at most one decimal point between
-// digits and an optional leading minus sign, given the locale's two symbols.
-// Read with std::from_chars, to the value QLocale reads from the same text
-// (both round correctly) without its cost per call; nothing for any other
-// text, which the caller then gives to the locale.
-std::optional<double> ReadPlainNumber(QStringView text, QChar decimalPoint, QChar minusSign);
-
 // A row whose text cannot be saved.
 struct ConversionFailure {
     int row = 0;  // table index, 0-based
@@ -100,13 +86,5 @@ DecodedSession DecodeSession(QByteArrayView bytes, const QLocale& locale = QLoca
 // incomplete trailing record.
 inline constexpr qint64 maxSessionFileSize =
     qint64{SessionTable::maxRows} * recordSize + (recordSize - 1);
-
-// Reads a whole file of at most maxBytes. Returns an empty string on success,
-// else a message for the user.
-QString ReadWholeFile(const QString& path, qint64 maxBytes, QByteArray& bytes);
-// Replaces or creates the file so that it holds exactly bytes; an existing
-// file is only replaced by a complete new one. Returns an empty string on
-// success, else a message for the user.
-QString WriteWholeFile(const QString& path, const QByteArray& bytes);
 
 }  // namespace orvenda

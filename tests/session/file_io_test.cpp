@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "session/file_io.h"
 #include "session/session_file.h"
 #include "tests/support/files.h"
 

@@ -1,0 +1,160 @@
+#include "session/file_io.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+#include "session/session_table.h"
+
+namespace orvenda {
+
+namespace {
+
+QString NativePath(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+enum class TargetKind { missing, regular, folder, characterDevice, other };
+
+// What the path names, following symbolic links.
+TargetKind KindOf(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        return TargetKind::missing;
+    }
+    if (info.isDir()) {
+        return TargetKind::folder;
+    }
+#ifdef Q_OS_UNIX
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0) {
+        if (S_ISREG(status.st_mode)) {
+            return TargetKind::regular;
+        }
+        if (S_ISCHR(status.st_mode)) {
+            return TargetKind::characterDevice;
+        }
+        return TargetKind::other;
+    }
+#endif
+    return info.isFile() ? TargetKind::regular : TargetKind::other;
+}
+
+QString WriteFailure(const QString& path, const QString& reason) {
+    return QStringLiteral("The file \"%1\" could not be written: %2.")
+        .arg(NativePath(path), reason);
+}
+
+// Why a write stopped early. A short write that the system reported only by
+// its count carries no error of its own.
+QString ShortWriteReason(const QFileDevice& file, qint64 written, qint64 size) {
+    if (written < 0 || file.error() != QFileDevice::NoError) {
+        return file.errorString();
+    }
+    return QStringLiteral("only %1 of %2 bytes could be written; the disk may be full")
+        .arg(written)
+        .arg(size);
+}
+
+// A device such as a terminal or /dev/null cannot be replaced by a new file;
+// it is written in place.
+QString WriteDevice(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        return WriteFailure(path, file.errorString());
+    }
+    const qint64 written = file.write(bytes);
+    if (written != bytes.size()) {
+        return WriteFailure(path, ShortWriteReason(file, written, bytes.size()));
+    }
+    file.close();
+    return QString();
+}
+
+}  // namespace
+
+QString ReadWholeFile(const QString& path, qint64 maxBytes, QByteArray& bytes) {
+    bytes.clear();
+    const auto readFailure = [&path](const QString& reason) {
+        return QStringLiteral("The file \"%1\" could not be read: %2.")
+            .arg(NativePath(path), reason);
+    };
+    switch (KindOf(path)) {
+        case TargetKind::missing:
+            return readFailure(QStringLiteral("there is no such file"));
+        case TargetKind::folder:
+            return readFailure(QStringLiteral("it is a folder"));
+        case TargetKind::characterDevice:
+        case TargetKind::other:
+            return readFailure(QStringLiteral("it is not a regular file"));
+        case TargetKind::regular:
+            break;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return readFailure(file.errorString());
+    }
+    const auto tooLarge = [&path, maxBytes] {
+        return QStringLiteral(
+                   "The file \"%1\" is too large to be a session of at most %2 meteors "
+                   "(it must not exceed %3 bytes).")
+            .arg(NativePath(path))
+            .arg(SessionTable::maxRows)
+            .arg(maxBytes);
+    };
+    if (file.size() > maxBytes) {
+        return tooLarge();
+    }
+    // Read one byte more than allowed, in case the file grew since its size was taken.
+    QByteArray content = file.read(maxBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        return readFailure(file.errorString());
+    }
+    if (content.size() > maxBytes) {
+        return tooLarge();
+    }
+    bytes = std::move(content);
+    return QString();
+}
+
+QString WriteWholeFile(const QString& path, const QByteArray& bytes) {
+    switch (KindOf(path)) {
+        case TargetKind::folder:
+            return WriteFailure(path, QStringLiteral("it is a folder"));
+        case TargetKind::characterDevice:
+            return WriteDevice(path, bytes);
+        case TargetKind::other:
+            return WriteFailure(path, QStringLiteral("it is not a regular file"));
+        case TargetKind::missing:
+        case TargetKind::regular:
+            break;
+    }
+    // The new content goes to a temporary file next to the target, which
+    // replaces the target only once it is complete; on any failure the
+    // temporary file is removed and the target stays as it was.
+    //
+    // Unbuffered, so that a short write (a full disk, a size limit) shows in
+    // the count that write() returns: through the buffer, Qt reports such a
+    // write as a success and commit() would install a truncated file.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        return WriteFailure(path, file.errorString());
+    }
+    const qint64 written = file.write(bytes);
+    if (written != bytes.size()) {
+        const QString reason = ShortWriteReason(file, written, bytes.size());
+        file.cancelWriting();
+        return WriteFailure(path, reason);
+    }
+    if (!file.commit()) {
+        return WriteFailure(path, file.errorString());
+    }
+    return QString();
+}
+
+}  // namespace orvenda
