@@ -12,26 +12,6 @@ namespace orvenda {
 
 namespace {
 
-// Field offsets of a record.
-constexpr int mapOffset = 0;
-constexpr int x1Offset = 2;
-constexpr int y1Offset = 4;
-constexpr int x2Offset = 6;
-constexpr int y2Offset = 8;
-constexpr int numberOffset = 10;
-constexpr int rightasc1Offset = 12;
-constexpr int decl1Offset = 20;
-constexpr int rightasc2Offset = 28;
-constexpr int decl2Offset = 36;
-constexpr int magOffset = 44;
-constexpr int observOffset = 84;
-constexpr int velOffset = 124;
-constexpr int placeOffset = 164;
-constexpr int timeOffset = 204;
-constexpr int dateOffset = 244;
-constexpr int headerOffset = 284;
-static_assert(headerOffset + recordTextSize == recordSize);
-
 // Little-endian byte order, independent of the host's.
 void PutInt16(char* out, int offset, std::int16_t value) {
     const auto bits = static_cast<std::uint16_t>(value);
@@ -92,38 +72,6 @@ char EncodeWindows1252Char(char16_t unit) {
     return '?';
 }
 
-std::optional<std::int16_t> ConvertInt16(const MeteorRecord& row, Column column,
-                                         const QLocale& locale, int index,
-                                         std::optional<ConversionFailure>& failure) {
-    auto value = TextToInt16(row.field(column), locale);
-    if (!value && !failure) {
-        failure = ConversionFailure{index, column, row.field(column)};
-    }
-    return value;
-}
-
-std::optional<double> ConvertDouble(const MeteorRecord& row, Column column, const QLocale& locale,
-                                    int index, std::optional<ConversionFailure>& failure) {
-    auto value = TextToDouble(row.field(column), locale);
-    if (!value && !failure) {
-        failure = ConversionFailure{index, column, row.field(column)};
-    }
-    return value;
-}
-
-bool IsInt16Column(Column column) {
-    switch (column) {
-        case Column::x1:
-        case Column::y1:
-        case Column::x2:
-        case Column::y2:
-        case Column::number:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // A coordinate read from a file must come out as a text that saving reads
 // back: not NaN or infinite, nor so close to the largest double that its
 // 15-digit text overflows.
@@ -138,43 +86,29 @@ bool IsSavableCoordinate(double value, const QLocale& locale) {
 
 void EncodeRecord(const MeteorFileRecord& record, char* out) {
     PutInt16(out, mapOffset, record.map);
-    PutInt16(out, x1Offset, record.x1);
-    PutInt16(out, y1Offset, record.y1);
-    PutInt16(out, x2Offset, record.x2);
-    PutInt16(out, y2Offset, record.y2);
-    PutInt16(out, numberOffset, record.number);
-    PutDouble(out, rightasc1Offset, record.rightasc1);
-    PutDouble(out, decl1Offset, record.decl1);
-    PutDouble(out, rightasc2Offset, record.rightasc2);
-    PutDouble(out, decl2Offset, record.decl2);
-    PutText(out, magOffset, record.mag);
-    PutText(out, observOffset, record.observ);
-    PutText(out, velOffset, record.vel);
-    PutText(out, placeOffset, record.place);
-    PutText(out, timeOffset, record.time);
-    PutText(out, dateOffset, record.date);
-    PutText(out, headerOffset, record.header);
+    for (const RecordField& field : recordFields) {
+        if (field.whole) {
+            PutInt16(out, field.offset, record.*field.whole);
+        } else if (field.real) {
+            PutDouble(out, field.offset, record.*field.real);
+        } else {
+            PutText(out, field.offset, record.*field.text);
+        }
+    }
 }
 
 MeteorFileRecord DecodeRecord(const char* in) {
     MeteorFileRecord record;
     record.map = GetInt16(in, mapOffset);
-    record.x1 = GetInt16(in, x1Offset);
-    record.y1 = GetInt16(in, y1Offset);
-    record.x2 = GetInt16(in, x2Offset);
-    record.y2 = GetInt16(in, y2Offset);
-    record.number = GetInt16(in, numberOffset);
-    record.rightasc1 = GetDouble(in, rightasc1Offset);
-    record.decl1 = GetDouble(in, decl1Offset);
-    record.rightasc2 = GetDouble(in, rightasc2Offset);
-    record.decl2 = GetDouble(in, decl2Offset);
-    record.mag = GetText(in, magOffset);
-    record.observ = GetText(in, observOffset);
-    record.vel = GetText(in, velOffset);
-    record.place = GetText(in, placeOffset);
-    record.time = GetText(in, timeOffset);
-    record.date = GetText(in, dateOffset);
-    record.header = GetText(in, headerOffset);
+    for (const RecordField& field : recordFields) {
+        if (field.whole) {
+            record.*field.whole = GetInt16(in, field.offset);
+        } else if (field.real) {
+            record.*field.real = GetDouble(in, field.offset);
+        } else {
+            record.*field.text = GetText(in, field.offset);
+        }
+    }
     return record;
 }
 
@@ -242,7 +176,7 @@ QString DescribeConversionFailure(const ConversionFailure& failure) {
         return start + QStringLiteral(" is empty.");
     }
     const QString quoted = QStringLiteral(" \"%1\"").arg(failure.text);
-    if (IsInt16Column(failure.column)) {
+    if (IsWholeNumber(RecordFieldOf(failure.column).kind)) {
         return start + quoted + QStringLiteral(" is not a whole number from -32768 to 32767.");
     }
     return start + quoted + QStringLiteral(" is not a number.");
@@ -255,39 +189,38 @@ EncodedSession EncodeSession(const SessionTable& table, std::int16_t mapNumber,
     QByteArray bytes(qsizetype{rowCount} * recordSize, '\0');
     for (int i = 0; i < rowCount; ++i) {
         const MeteorRecord& row = table.row(i);
+        char* out = bytes.data() + qsizetype{i} * recordSize;
+        PutInt16(out, mapOffset, mapNumber);
+        // A row that fails is reported by its first failing column in table
+        // order, whatever the order of the fields in the file.
         std::optional<ConversionFailure> failure;
-        const auto x1 = ConvertInt16(row, Column::x1, locale, i, failure);
-        const auto y1 = ConvertInt16(row, Column::y1, locale, i, failure);
-        const auto x2 = ConvertInt16(row, Column::x2, locale, i, failure);
-        const auto y2 = ConvertInt16(row, Column::y2, locale, i, failure);
-        const auto rightasc1 = ConvertDouble(row, Column::rightasc1, locale, i, failure);
-        const auto decl1 = ConvertDouble(row, Column::decl1, locale, i, failure);
-        const auto rightasc2 = ConvertDouble(row, Column::rightasc2, locale, i, failure);
-        const auto decl2 = ConvertDouble(row, Column::decl2, locale, i, failure);
-        const auto number = ConvertInt16(row, Column::number, locale, i, failure);
+        const auto fail = [&](Column column) {
+            if (!failure || column < failure->column) {
+                failure = ConversionFailure{i, column, row.field(column)};
+            }
+        };
+        for (const RecordField& field : recordFields) {
+            const QString& text = row.field(field.column);
+            if (IsWholeNumber(field.kind)) {
+                if (const auto value = TextToInt16(text, locale)) {
+                    PutInt16(out, field.offset, *value);
+                } else {
+                    fail(field.column);
+                }
+            } else if (IsCoordinate(field.kind)) {
+                if (const auto value = TextToDouble(text, locale)) {
+                    PutDouble(out, field.offset, *value);
+                } else {
+                    fail(field.column);
+                }
+            } else {
+                PutText(out, field.offset, ToRecordText(text));
+            }
+        }
         if (failure) {
             result.failure = failure;
             return result;
         }
-        MeteorFileRecord record;
-        record.map = mapNumber;
-        record.x1 = *x1;
-        record.y1 = *y1;
-        record.x2 = *x2;
-        record.y2 = *y2;
-        record.number = *number;
-        record.rightasc1 = *rightasc1;
-        record.decl1 = *decl1;
-        record.rightasc2 = *rightasc2;
-        record.decl2 = *decl2;
-        record.mag = ToRecordText(row.mag);
-        record.observ = ToRecordText(row.observ);
-        record.vel = ToRecordText(row.vel);
-        record.place = ToRecordText(row.place);
-        record.time = ToRecordText(row.time);
-        record.date = ToRecordText(row.date);
-        record.header = ToRecordText(row.header);
-        EncodeRecord(record, bytes.data() + qsizetype{i} * recordSize);
     }
     result.bytes = std::move(bytes);
     return result;
@@ -308,35 +241,27 @@ DecodedSession DecodeSession(QByteArrayView bytes, const QLocale& locale) {
     rows.reserve(static_cast<std::size_t>(recordCount));
     std::optional<std::int16_t> mapNumber;
     for (qsizetype k = 0; k < recordCount; ++k) {
-        const MeteorFileRecord record = DecodeRecord(bytes.data() + k * recordSize);
-        const double coordinates[] = {record.rightasc1, record.decl1, record.rightasc2,
-                                      record.decl2};
-        if (!std::all_of(std::begin(coordinates), std::end(coordinates),
-                         [&locale](double value) { return IsSavableCoordinate(value, locale); })) {
-            result.error = QStringLiteral(
-                               "Meteor %1 in the file has a coordinate that is not a valid "
-                               "number; the file is damaged and cannot be opened.")
-                               .arg(k + 1);
-            return result;
-        }
-        mapNumber = record.map;
+        const char* in = bytes.data() + k * recordSize;
         MeteorRecord row;
-        row.x1 = IntegerText(record.x1, locale);
-        row.y1 = IntegerText(record.y1, locale);
-        row.x2 = IntegerText(record.x2, locale);
-        row.y2 = IntegerText(record.y2, locale);
-        row.rightasc1 = CoordinateText(record.rightasc1, locale);
-        row.decl1 = CoordinateText(record.decl1, locale);
-        row.rightasc2 = CoordinateText(record.rightasc2, locale);
-        row.decl2 = CoordinateText(record.decl2, locale);
-        row.mag = FromRecordText(record.mag);
-        row.observ = FromRecordText(record.observ);
-        row.header = FromRecordText(record.header);
-        row.time = FromRecordText(record.time);
-        row.date = FromRecordText(record.date);
-        row.vel = FromRecordText(record.vel);
-        row.place = FromRecordText(record.place);
-        row.number = IntegerText(record.number, locale);
+        for (const RecordField& field : recordFields) {
+            QString& text = row.field(field.column);
+            if (IsWholeNumber(field.kind)) {
+                text = IntegerText(GetInt16(in, field.offset), locale);
+            } else if (IsCoordinate(field.kind)) {
+                const double value = GetDouble(in, field.offset);
+                if (!IsSavableCoordinate(value, locale)) {
+                    result.error = QStringLiteral(
+                                       "Meteor %1 in the file has a coordinate that is not a "
+                                       "valid number; the file is damaged and cannot be opened.")
+                                       .arg(k + 1);
+                    return result;
+                }
+                text = CoordinateText(value, locale);
+            } else {
+                text = FromRecordText(GetText(in, field.offset));
+            }
+        }
+        mapNumber = GetInt16(in, mapOffset);
         rows.push_back(std::move(row));
     }
     result.rows = std::move(rows);

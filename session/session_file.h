@@ -20,7 +20,8 @@ inline constexpr int recordTextSize = 40;
 
 using RecordText = std::array<char, recordTextSize>;
 
-// One record, fields in file order. Texts are Windows-1252 bytes, blank padded.
+// One record. Texts are Windows-1252 bytes, blank padded. Where each member
+// lies in the file, and what it holds, is given by recordFields below.
 struct MeteorFileRecord {
     std::int16_t map = 0;
     std::int16_t x1 = 0;
@@ -40,6 +41,90 @@ struct MeteorFileRecord {
     RecordText date{};
     RecordText header{};
 };
+
+// What a record field holds. The kind fixes the field's bytes: whole numbers
+// are signed 16-bit integers, coordinates doubles, texts 40 bytes.
+enum class FieldKind { position, meteorNumber, rightAscension, declination, text };
+
+constexpr bool IsWholeNumber(FieldKind kind) {
+    return kind == FieldKind::position || kind == FieldKind::meteorNumber;
+}
+
+constexpr bool IsCoordinate(FieldKind kind) {
+    return kind == FieldKind::rightAscension || kind == FieldKind::declination;
+}
+
+constexpr int FieldSize(FieldKind kind) {
+    return IsWholeNumber(kind) ? 2 : IsCoordinate(kind) ? 8 : recordTextSize;
+}
+
+// One field of a record after the chart number: the table column it carries,
+// where it starts, what it holds and the member of MeteorFileRecord that
+// holds it (the one of the kind's type; the others are null).
+struct RecordField {
+    Column column;
+    int offset;
+    FieldKind kind;
+    std::int16_t MeteorFileRecord::*whole = nullptr;
+    double MeteorFileRecord::*real = nullptr;
+    RecordText MeteorFileRecord::*text = nullptr;
+};
+
+// The chart number, a 16-bit integer, opens every record.
+inline constexpr int mapOffset = 0;
+
+// The record layout: every field after the chart number, in file order. All
+// numbers are little-endian; there is no padding between fields.
+inline constexpr std::array<RecordField, columnCount> recordFields{{
+    {Column::x1, 2, FieldKind::position, &MeteorFileRecord::x1},
+    {Column::y1, 4, FieldKind::position, &MeteorFileRecord::y1},
+    {Column::x2, 6, FieldKind::position, &MeteorFileRecord::x2},
+    {Column::y2, 8, FieldKind::position, &MeteorFileRecord::y2},
+    {Column::number, 10, FieldKind::meteorNumber, &MeteorFileRecord::number},
+    {Column::rightasc1, 12, FieldKind::rightAscension, nullptr, &MeteorFileRecord::rightasc1},
+    {Column::decl1, 20, FieldKind::declination, nullptr, &MeteorFileRecord::decl1},
+    {Column::rightasc2, 28, FieldKind::rightAscension, nullptr, &MeteorFileRecord::rightasc2},
+    {Column::decl2, 36, FieldKind::declination, nullptr, &MeteorFileRecord::decl2},
+    {Column::mag, 44, FieldKind::text, nullptr, nullptr, &MeteorFileRecord::mag},
+    {Column::observ, 84, FieldKind::text, nullptr, nullptr, &MeteorFileRecord::observ},
+    {Column::vel, 124, FieldKind::text, nullptr, nullptr, &MeteorFileRecord::vel},
+    {Column::place, 164, FieldKind::text, nullptr, nullptr, &MeteorFileRecord::place},
+    {Column::time, 204, FieldKind::text, nullptr, nullptr, &MeteorFileRecord::time},
+    {Column::date, 244, FieldKind::text, nullptr, nullptr, &MeteorFileRecord::date},
+    {Column::header, 284, FieldKind::text, nullptr, nullptr, &MeteorFileRecord::header},
+}};
+
+// The field that carries the column.
+constexpr const RecordField& RecordFieldOf(Column column) {
+    for (const RecordField& field : recordFields) {
+        if (field.column == column) {
+            return field;
+        }
+    }
+    return recordFields.back();  // not reached: every column has a field
+}
+
+namespace record_layout_checks {
+// The fields follow the chart number without gaps, fill the record exactly,
+// carry every column once and name the member of their kind's type only.
+constexpr bool IsConsistent() {
+    int next = mapOffset + 2;
+    bool seen[columnCount] = {};
+    for (const RecordField& field : recordFields) {
+        const auto index = static_cast<int>(field.column);
+        const bool member = IsWholeNumber(field.kind)  ? field.whole && !field.real && !field.text
+                            : IsCoordinate(field.kind) ? !field.whole && field.real && !field.text
+                                                       : !field.whole && !field.real && field.text;
+        if (field.offset != next || seen[index] || !member) {
+            return false;
+        }
+        seen[index] = true;
+        next += FieldSize(field.kind);
+    }
+    return next == recordSize;
+}
+static_assert(IsConsistent(), "the record layout has a gap, an overlap or a wrong member");
+}  // namespace record_layout_checks
 
 // Writes the record as 324 little-endian bytes at out.
 void EncodeRecord(const MeteorFileRecord& record, char* out);
