@@ -754,13 +754,7 @@ void MainWindow::MenuFileLoad_Click() {
 }
 
 bool MainWindow::LoadSession(const QString& fileName) {
-    QByteArray bytes;
-    QString error = ReadWholeFile(fileName, maxSessionFileSize, bytes);
-    if (!error.isEmpty()) {
-        ShowProblem(error);
-        return false;
-    }
-    DecodedSession decoded = DecodeSession(bytes);
+    DecodedSession decoded = ReadSessionFile(fileName);
     if (!decoded.ok()) {
         ShowProblem(decoded.error);
         return false;

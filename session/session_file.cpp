@@ -1,11 +1,13 @@
 #include "session/session_file.h"
 
+#include <QDir>
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <iterator>
 
+#include "session/file_io.h"
 #include "session/number_text.h"
 
 namespace orvenda {
@@ -72,14 +74,45 @@ char EncodeWindows1252Char(char16_t unit) {
     return '?';
 }
 
-// A coordinate read from a file must come out as a text that saving reads
-// back: not NaN or infinite, nor so close to the largest double that its
-// 15-digit text overflows.
-bool IsSavableCoordinate(double value, const QLocale& locale) {
-    // Only values next to the largest double need the round trip.
-    return std::isfinite(value) &&
-           (std::fabs(value) < 1e308 ||
-            TextToDouble(CoordinateText(value, locale), locale).has_value());
+QString Refusal(qsizetype record, const QString& reason) {
+    return QStringLiteral("Meteor %1 in the file %2; the file is damaged or is not a session file.")
+        .arg(record + 1)
+        .arg(reason);
+}
+
+// Why the field of a record cannot be in a session file; empty when it can.
+QString FieldProblem(const RecordField& field, const char* in, const QLocale& locale) {
+    const QString name = ColumnDisplayName(field.column);
+    switch (field.kind) {
+        case FieldKind::position: {
+            const std::int16_t value = GetInt16(in, field.offset);
+            if (value < lowestPosition) {
+                return QStringLiteral("has the %1 %2, outside the chart picture")
+                    .arg(name, IntegerText(value, locale));
+            }
+            return QString();
+        }
+        case FieldKind::rightAscension:
+        case FieldKind::declination: {
+            const double value = GetDouble(in, field.offset);
+            if (std::isnan(value)) {
+                return QStringLiteral("has no number as its %1").arg(name);
+            }
+            const bool rightAscension = field.kind == FieldKind::rightAscension;
+            const int low = rightAscension ? 0 : -90;
+            const int high = rightAscension ? 360 : 90;
+            if (value < low || value > high) {
+                return QStringLiteral("has the %1 %2, not from %3 to %4")
+                    .arg(name, CoordinateText(value, locale), IntegerText(low, locale),
+                         IntegerText(high, locale));
+            }
+            return QString();
+        }
+        case FieldKind::meteorNumber:
+        case FieldKind::text:
+            break;
+    }
+    return QString();
 }
 
 }  // namespace
@@ -230,9 +263,7 @@ DecodedSession DecodeSession(QByteArrayView bytes, const QLocale& locale) {
     DecodedSession result;
     const qsizetype recordCount = bytes.size() / recordSize;
     if (recordCount > SessionTable::maxRows) {
-        result.error = QStringLiteral(
-                           "The file holds %1 meteors; a session holds at most %2. The file "
-                           "cannot be opened.")
+        result.error = QStringLiteral("The file holds %1 meteors; a session holds at most %2.")
                            .arg(recordCount)
                            .arg(SessionTable::maxRows);
         return result;
@@ -242,31 +273,59 @@ DecodedSession DecodeSession(QByteArrayView bytes, const QLocale& locale) {
     std::optional<std::int16_t> mapNumber;
     for (qsizetype k = 0; k < recordCount; ++k) {
         const char* in = bytes.data() + k * recordSize;
+        const std::int16_t map = GetInt16(in, mapOffset);
+        if (map < firstChart || map > lastChart) {
+            result.error =
+                Refusal(k, QStringLiteral("is on chart %1; the charts are numbered %2 to %3")
+                               .arg(IntegerText(map, locale), IntegerText(firstChart, locale),
+                                    IntegerText(lastChart, locale)));
+            return result;
+        }
+        if (mapNumber && map != *mapNumber) {
+            result.error =
+                Refusal(k, QStringLiteral("is on chart %1, meteor 1 on chart %2; a session is "
+                                          "on one chart")
+                               .arg(IntegerText(map, locale), IntegerText(*mapNumber, locale)));
+            return result;
+        }
+        mapNumber = map;
         MeteorRecord row;
         for (const RecordField& field : recordFields) {
+            const QString problem = FieldProblem(field, in, locale);
+            if (!problem.isEmpty()) {
+                result.error = Refusal(k, problem);
+                return result;
+            }
             QString& text = row.field(field.column);
             if (IsWholeNumber(field.kind)) {
                 text = IntegerText(GetInt16(in, field.offset), locale);
             } else if (IsCoordinate(field.kind)) {
-                const double value = GetDouble(in, field.offset);
-                if (!IsSavableCoordinate(value, locale)) {
-                    result.error = QStringLiteral(
-                                       "Meteor %1 in the file has a coordinate that is not a "
-                                       "valid number; the file is damaged and cannot be opened.")
-                                       .arg(k + 1);
-                    return result;
-                }
-                text = CoordinateText(value, locale);
+                text = CoordinateText(GetDouble(in, field.offset), locale);
             } else {
                 text = FromRecordText(GetText(in, field.offset));
             }
         }
-        mapNumber = GetInt16(in, mapOffset);
         rows.push_back(std::move(row));
     }
     result.rows = std::move(rows);
     result.mapNumber = mapNumber;
     return result;
+}
+
+DecodedSession ReadSessionFile(const QString& path, const QLocale& locale) {
+    QByteArray bytes;
+    const QString readError = ReadWholeFile(path, maxSessionFileSize, bytes);
+    if (!readError.isEmpty()) {
+        DecodedSession refused;
+        refused.error = readError;
+        return refused;
+    }
+    DecodedSession decoded = DecodeSession(bytes, locale);
+    if (!decoded.ok()) {
+        decoded.error = QStringLiteral("The file \"%1\" cannot be opened. %2")
+                            .arg(QDir::toNativeSeparators(path), decoded.error);
+    }
+    return decoded;
 }
 
 }  // namespace orvenda

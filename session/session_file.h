@@ -158,18 +158,34 @@ struct EncodedSession {
 EncodedSession EncodeSession(const SessionTable& table, std::int16_t mapNumber,
                              const QLocale& locale = QLocale());
 
+// What a file must hold to open as a session, record by record: the chart
+// number of a chart (1 to 9), the same in every record; right ascensions from
+// 0 to 360 and declinations from -90 to 90 degrees; positions on the chart
+// picture. The picture's frame, two pixels wide, reports clicks from -30 twips
+// on, so a position below that never came from the chart. No upper bound on
+// positions: the chart images are not the program's to size.
+inline constexpr int firstChart = 1;
+inline constexpr int lastChart = 9;
+inline constexpr int lowestPosition = -30;
+
 struct DecodedSession {
     std::vector<MeteorRecord> rows;         // canonical texts, file order
-    std::optional<std::int16_t> mapNumber;  // map of the last record; none for no records
+    std::optional<std::int16_t> mapNumber;  // the records' chart; none for no records
     QString error;                          // non-empty: the file is refused as a whole
     bool ok() const { return error.isEmpty(); }
 };
 // Reads every whole record of bytes (trailing bytes are ignored) into rows.
+// Bytes that are no session (see above) are refused as a whole: no rows, and
+// an error naming the first record that fails and why.
 DecodedSession DecodeSession(QByteArrayView bytes, const QLocale& locale = QLocale());
 
 // The largest session file that can be opened: maxRows records plus an
 // incomplete trailing record.
 inline constexpr qint64 maxSessionFileSize =
     qint64{SessionTable::maxRows} * recordSize + (recordSize - 1);
+
+// Reads the file at path and decodes it as a session; every error names the
+// file.
+DecodedSession ReadSessionFile(const QString& path, const QLocale& locale = QLocale());
 
 }  // namespace orvenda
