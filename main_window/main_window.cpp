@@ -754,9 +754,17 @@ void MainWindow::MenuFileLoad_Click() {
 }
 
 bool MainWindow::LoadSession(const QString& fileName) {
-    DecodedSession decoded = ReadSessionFile(fileName);
+    // The file's bytes live until the rows are in: freed before, their memory
+    // goes back to the system and growing again makes Open twice as slow.
+    QByteArray bytes;
+    QString error = ReadWholeFile(fileName, maxSessionFileSize, bytes);
+    if (!error.isEmpty()) {
+        ShowProblem(error);
+        return false;
+    }
+    DecodedSession decoded = DecodeSession(bytes);
     if (!decoded.ok()) {
-        ShowProblem(decoded.error);
+        ShowProblem(RefusedSessionFile(fileName, decoded.error));
         return false;
     }
     const std::size_t loaded = decoded.rows.size();

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <iterator>
 
-#include "session/file_io.h"
 #include "session/number_text.h"
 
 namespace orvenda {
@@ -80,39 +79,30 @@ QString Refusal(qsizetype record, const QString& reason) {
         .arg(reason);
 }
 
-// Why the field of a record cannot be in a session file; empty when it can.
-QString FieldProblem(const RecordField& field, const char* in, const QLocale& locale) {
+// The degrees a coordinate of the kind may hold.
+struct CoordinateRange {
+    int low;
+    int high;
+};
+
+constexpr CoordinateRange RangeOf(FieldKind kind) {
+    return kind == FieldKind::rightAscension ? CoordinateRange{0, 360} : CoordinateRange{-90, 90};
+}
+
+QString PositionProblem(Column column, std::int16_t value, const QLocale& locale) {
+    return QStringLiteral("has the %1 %2, outside the chart picture")
+        .arg(ColumnDisplayName(column), IntegerText(value, locale));
+}
+
+QString CoordinateProblem(const RecordField& field, double value, const QLocale& locale) {
     const QString name = ColumnDisplayName(field.column);
-    switch (field.kind) {
-        case FieldKind::position: {
-            const std::int16_t value = GetInt16(in, field.offset);
-            if (value < lowestPosition) {
-                return QStringLiteral("has the %1 %2, outside the chart picture")
-                    .arg(name, IntegerText(value, locale));
-            }
-            return QString();
-        }
-        case FieldKind::rightAscension:
-        case FieldKind::declination: {
-            const double value = GetDouble(in, field.offset);
-            if (std::isnan(value)) {
-                return QStringLiteral("has no number as its %1").arg(name);
-            }
-            const bool rightAscension = field.kind == FieldKind::rightAscension;
-            const int low = rightAscension ? 0 : -90;
-            const int high = rightAscension ? 360 : 90;
-            if (value < low || value > high) {
-                return QStringLiteral("has the %1 %2, not from %3 to %4")
-                    .arg(name, CoordinateText(value, locale), IntegerText(low, locale),
-                         IntegerText(high, locale));
-            }
-            return QString();
-        }
-        case FieldKind::meteorNumber:
-        case FieldKind::text:
-            break;
+    if (std::isnan(value)) {
+        return QStringLiteral("has no number as its %1").arg(name);
     }
-    return QString();
+    const CoordinateRange range = RangeOf(field.kind);
+    return QStringLiteral("has the %1 %2, not from %3 to %4")
+        .arg(name, CoordinateText(value, locale), IntegerText(range.low, locale),
+             IntegerText(range.high, locale));
 }
 
 }  // namespace
@@ -291,16 +281,22 @@ DecodedSession DecodeSession(QByteArrayView bytes, const QLocale& locale) {
         mapNumber = map;
         MeteorRecord row;
         for (const RecordField& field : recordFields) {
-            const QString problem = FieldProblem(field, in, locale);
-            if (!problem.isEmpty()) {
-                result.error = Refusal(k, problem);
-                return result;
-            }
             QString& text = row.field(field.column);
             if (IsWholeNumber(field.kind)) {
-                text = IntegerText(GetInt16(in, field.offset), locale);
+                const std::int16_t value = GetInt16(in, field.offset);
+                if (field.kind == FieldKind::position && value < lowestPosition) {
+                    result.error = Refusal(k, PositionProblem(field.column, value, locale));
+                    return result;
+                }
+                text = IntegerText(value, locale);
             } else if (IsCoordinate(field.kind)) {
-                text = CoordinateText(GetDouble(in, field.offset), locale);
+                const double value = GetDouble(in, field.offset);
+                const CoordinateRange range = RangeOf(field.kind);
+                if (!(value >= range.low && value <= range.high)) {  // NaN fails too
+                    result.error = Refusal(k, CoordinateProblem(field, value, locale));
+                    return result;
+                }
+                text = CoordinateText(value, locale);
             } else {
                 text = FromRecordText(GetText(in, field.offset));
             }
@@ -312,20 +308,9 @@ DecodedSession DecodeSession(QByteArrayView bytes, const QLocale& locale) {
     return result;
 }
 
-DecodedSession ReadSessionFile(const QString& path, const QLocale& locale) {
-    QByteArray bytes;
-    const QString readError = ReadWholeFile(path, maxSessionFileSize, bytes);
-    if (!readError.isEmpty()) {
-        DecodedSession refused;
-        refused.error = readError;
-        return refused;
-    }
-    DecodedSession decoded = DecodeSession(bytes, locale);
-    if (!decoded.ok()) {
-        decoded.error = QStringLiteral("The file \"%1\" cannot be opened. %2")
-                            .arg(QDir::toNativeSeparators(path), decoded.error);
-    }
-    return decoded;
+QString RefusedSessionFile(const QString& path, const QString& reason) {
+    return QStringLiteral("The file \"%1\" cannot be opened. %2")
+        .arg(QDir::toNativeSeparators(path), reason);
 }
 
 }  // namespace orvenda

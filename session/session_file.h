@@ -184,8 +184,8 @@ DecodedSession DecodeSession(QByteArrayView bytes, const QLocale& locale = QLoca
 inline constexpr qint64 maxSessionFileSize =
     qint64{SessionTable::maxRows} * recordSize + (recordSize - 1);
 
-// Reads the file at path and decodes it as a session; every error names the
-// file.
-DecodedSession ReadSessionFile(const QString& path, const QLocale& locale = QLocale());
+// The message for the user when DecodeSession refused the file at path:
+// the file's name, then why.
+QString RefusedSessionFile(const QString& path, const QString& reason);
 
 }  // namespace orvenda

@@ -5,9 +5,7 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -382,23 +380,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "Meteor 3 in the file has the beginning x -31, outside the chart picture"},
         ForeignFile{"negative end y", ValidWithInt16(1, 8, -32768), "end y -32768"}));
 
-TEST(ReadSessionFile, EveryRefusalNamesTheFile) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString zeros = dir.filePath("zeros.orv");
-    {
-        QFile file(zeros);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(QByteArray(3240, '\0')), 3240);
-    }
-    for (const QString& path : {zeros, dir.filePath("missing.orv")}) {
-        const DecodedSession decoded = ReadSessionFile(path, QLocale::c());
-        EXPECT_FALSE(decoded.ok());
-        EXPECT_TRUE(decoded.rows.empty());
-        EXPECT_TRUE(decoded.error.contains(QDir::toNativeSeparators(path)))
-            << decoded.error.toStdString();
-    }
-    EXPECT_TRUE(ReadSessionFile(zeros, QLocale::c()).error.contains("Meteor 1"));
+TEST(DecodeSession, TheRefusalMessageNamesTheFileAndTheMeteor) {
+    const DecodedSession decoded = DecodeSession(QByteArray(3240, '\0'), QLocale::c());
+    ASSERT_FALSE(decoded.ok());
+    const QString path = QDir::temp().filePath("zeros.orv");
+    EXPECT_EQ(RefusedSessionFile(path, decoded.error),
+              "The file \"" + QDir::toNativeSeparators(path) +
+                  "\" cannot be opened. Meteor 1 in the file is on chart 0; the charts are "
+                  "numbered 1 to 9; the file is damaged or is not a session file.");
 }
 
 TEST(DecodeSession, ControlCharactersAndHighBytesInTextsAreFine) {
