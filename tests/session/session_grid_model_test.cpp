@@ -16,7 +16,7 @@ using testing::TestMeteor;
 using testing::TestMeteors;
 
 class SessionGridModelTest : public ::testing::Test {
-  protected:
+protected:
     // The model's cells of one row, in grid column order.
     QStringList Cells(int row) const {
         QStringList cells;
