@@ -27,6 +27,7 @@
 
 #include "bench/bench_support.h"
 #include "bench/benchmarks.h"
+#include "session/file_io.h"
 #include "session/session_file.h"
 #include "session/text_export.h"
 #include "tools/sessiongen/session_generator.h"

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "session/file_io.h"
 #include "session/session_file.h"
 #include "session/session_table.h"
 #include "session/text_export.h"

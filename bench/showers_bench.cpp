@@ -12,6 +12,8 @@
 
 #include "bench/bench_support.h"
 #include "main_window/chart_files.h"
+#include "session/file_io.h"
+#include "session/number_text.h"
 #include "session/session_file.h"
 #include "showers/association.h"
 #include "showers/association_export.h"

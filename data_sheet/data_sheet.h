@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "data_sheet/chart_marks.h"
-#include "data_sheet/session_grid_model.h"
+#include "session/session_grid_model.h"
 
 namespace orvenda {
 

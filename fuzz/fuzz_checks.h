@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "session/number_text.h"
 #include "session/session_file.h"
 #include "session/session_table.h"
 

@@ -4,46 +4,11 @@
 #include <cmath>
 #include <limits>
 
-#include "data_sheet/session_grid_model.h"
-#include "session/session_file.h"
+#include "session/number_text.h"
+#include "session/session_grid_model.h"
 #include "session/session_table.h"
 
 namespace orvenda {
-
-namespace {
-
-// A position text of the table read back as a number; the texts were written
-// with the same locale.
-//
-// Plain texts, as PositionText and IntegerText write them, are read without
-// the locale's cost per call (ReadPlainNumber); others by the locale.
-class PositionReader {
-public:
-    explicit PositionReader(QLocale locale) : locale_(std::move(locale)) {
-        const QString point = locale_.decimalPoint();
-        const QString minus = locale_.negativeSign();
-        decimalPoint_ = point.size() == 1 ? point.at(0) : QChar();
-        minusSign_ = minus.size() == 1 ? minus.at(0) : QChar();
-    }
-
-    bool read(const QString& text, float& value) const {
-        const auto plain = ReadPlainNumber(text, decimalPoint_, minusSign_);
-        if (plain && std::fabs(*plain) <= std::numeric_limits<float>::max()) {
-            value = static_cast<float>(*plain);
-            return true;
-        }
-        bool ok = false;
-        value = locale_.toFloat(text, &ok);
-        return ok;
-    }
-
-private:
-    QLocale locale_;
-    QChar decimalPoint_;
-    QChar minusSign_;
-};
-
-}  // namespace
 
 ChartMarksLayer::ChartMarksLayer(ChartPicture& picture, const SessionTable& table,
                                  SessionGridModel& model, QObject* parent)

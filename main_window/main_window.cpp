@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "main_window/chart_files.h"
+#include "session/file_io.h"
 #include "session/meteor_entry.h"
+#include "session/number_text.h"
 #include "session/session_file.h"
 #include "sky/calibration.h"
 
@@ -658,6 +660,8 @@ void MainWindow::MenuFileLoad_Click() {
 }
 
 bool MainWindow::LoadSession(const QString& fileName) {
+    // The file's bytes live until the rows are in: freed before, their memory
+    // goes back to the system and growing again makes Open twice as slow.
     QByteArray bytes;
     QString error = ReadWholeFile(fileName, maxSessionFileSize, bytes);
     if (!error.isEmpty()) {
@@ -666,7 +670,7 @@ bool MainWindow::LoadSession(const QString& fileName) {
     }
     DecodedSession decoded = DecodeSession(bytes);
     if (!decoded.ok()) {
-        ShowProblem(decoded.error);
+        ShowProblem(RefusedSessionFile(fileName, decoded.error));
         return false;
     }
     const std::size_t loaded = decoded.rows.size();

@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "data_sheet/data_sheet.h"
-#include "data_sheet/session_grid_model.h"
 #include "main_window/chart_marks_layer.h"
 #include "main_window/chart_picture.h"
 #include "main_window/main_window_layout.h"
 #include "main_window/user_dialogs.h"
+#include "session/session_grid_model.h"
 #include "session/session_table.h"
 #include "session/text_export.h"
 #include "sky/path_coordinates.h"

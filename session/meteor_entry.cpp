@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "session/number_text.h"
 #include "session/session_file.h"
 
 namespace orvenda {

@@ -100,6 +100,9 @@ std::vector<RecoveryOffer> RecoveryOffer::Find(const QString& folder) {
             problem = QStringLiteral("it holds no meteors");
         }
         if (!problem.isEmpty()) {
+            if (problem.endsWith(QLatin1Char('.'))) {
+                problem.chop(1);  // the message below ends the sentence
+            }
             QString error;
             const QString kept = RenameToDatedName(offer.path_, QStringLiteral("damaged"), error);
             offer.problem_ =

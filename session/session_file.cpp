@@ -1,43 +1,17 @@
 #include "session/session_file.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <iterator>
 
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
+#include "session/number_text.h"
 
 namespace orvenda {
 
 namespace {
-
-// Field offsets of a record.
-constexpr int mapOffset = 0;
-constexpr int x1Offset = 2;
-constexpr int y1Offset = 4;
-constexpr int x2Offset = 6;
-constexpr int y2Offset = 8;
-constexpr int numberOffset = 10;
-constexpr int rightasc1Offset = 12;
-constexpr int decl1Offset = 20;
-constexpr int rightasc2Offset = 28;
-constexpr int decl2Offset = 36;
-constexpr int magOffset = 44;
-constexpr int observOffset = 84;
-constexpr int velOffset = 124;
-constexpr int placeOffset = 164;
-constexpr int timeOffset = 204;
-constexpr int dateOffset = 244;
-constexpr int headerOffset = 284;
-static_assert(headerOffset + recordTextSize == recordSize);
 
 // Little-endian byte order, independent of the host's.
 void PutInt16(char* out, int offset, std::int16_t value) {
@@ -99,154 +73,65 @@ char EncodeWindows1252Char(char16_t unit) {
     return '?';
 }
 
-QLocale ParseLocale(const QLocale& locale) {
-    return NumberConversionLocale(locale, QLocale::RejectGroupSeparator);
+QString Refusal(qsizetype record, const QString& reason) {
+    return QStringLiteral("Meteor %1 in the file %2; the file is damaged or is not a session file.")
+        .arg(record + 1)
+        .arg(reason);
 }
 
-std::optional<std::int16_t> ConvertInt16(const MeteorRecord& row, Column column,
-                                         const QLocale& locale, int index,
-                                         std::optional<ConversionFailure>& failure) {
-    auto value = TextToInt16(row.field(column), locale);
-    if (!value && !failure) {
-        failure = ConversionFailure{index, column, row.field(column)};
-    }
-    return value;
+// The degrees a coordinate of the kind may hold.
+struct CoordinateRange {
+    int low;
+    int high;
+};
+
+constexpr CoordinateRange RangeOf(FieldKind kind) {
+    return kind == FieldKind::rightAscension ? CoordinateRange{0, 360} : CoordinateRange{-90, 90};
 }
 
-std::optional<double> ConvertDouble(const MeteorRecord& row, Column column, const QLocale& locale,
-                                    int index, std::optional<ConversionFailure>& failure) {
-    auto value = TextToDouble(row.field(column), locale);
-    if (!value && !failure) {
-        failure = ConversionFailure{index, column, row.field(column)};
-    }
-    return value;
+QString PositionProblem(Column column, std::int16_t value, const QLocale& locale) {
+    return QStringLiteral("has the %1 %2, outside the chart picture")
+        .arg(ColumnDisplayName(column), IntegerText(value, locale));
 }
 
-bool IsInt16Column(Column column) {
-    switch (column) {
-        case Column::x1:
-        case Column::y1:
-        case Column::x2:
-        case Column::y2:
-        case Column::number:
-            return true;
-        default:
-            return false;
+QString CoordinateProblem(const RecordField& field, double value, const QLocale& locale) {
+    const QString name = ColumnDisplayName(field.column);
+    if (std::isnan(value)) {
+        return QStringLiteral("has no number as its %1").arg(name);
     }
-}
-
-// A coordinate read from a file must come out as a text that saving reads
-// back: not NaN or infinite, nor so close to the largest double that its
-// 15-digit text overflows.
-bool IsSavableCoordinate(double value, const QLocale& locale) {
-    // Only values next to the largest double need the round trip.
-    return std::isfinite(value) &&
-           (std::fabs(value) < 1e308 ||
-            TextToDouble(CoordinateText(value, locale), locale).has_value());
-}
-
-QString NativePath(const QString& path) {
-    return QDir::toNativeSeparators(path);
-}
-
-enum class TargetKind { missing, regular, folder, characterDevice, other };
-
-// What the path names, following symbolic links.
-TargetKind KindOf(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        return TargetKind::missing;
-    }
-    if (info.isDir()) {
-        return TargetKind::folder;
-    }
-#ifdef Q_OS_UNIX
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) == 0) {
-        if (S_ISREG(status.st_mode)) {
-            return TargetKind::regular;
-        }
-        if (S_ISCHR(status.st_mode)) {
-            return TargetKind::characterDevice;
-        }
-        return TargetKind::other;
-    }
-#endif
-    return info.isFile() ? TargetKind::regular : TargetKind::other;
-}
-
-QString WriteFailure(const QString& path, const QString& reason) {
-    return QStringLiteral("The file \"%1\" could not be written: %2.")
-        .arg(NativePath(path), reason);
-}
-
-// Why a write stopped early. A short write that the system reported only by
-// its count carries no error of its own.
-QString ShortWriteReason(const QFileDevice& file, qint64 written, qint64 size) {
-    if (written < 0 || file.error() != QFileDevice::NoError) {
-        return file.errorString();
-    }
-    return QStringLiteral("only %1 of %2 bytes could be written; the disk may be full")
-        .arg(written)
-        .arg(size);
-}
-
-// A device such as a terminal or /dev/null cannot be replaced by a new file;
-// it is written in place.
-QString WriteDevice(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return WriteFailure(path, file.errorString());
-    }
-    const qint64 written = file.write(bytes);
-    if (written != bytes.size()) {
-        return WriteFailure(path, ShortWriteReason(file, written, bytes.size()));
-    }
-    file.close();
-    return QString();
+    const CoordinateRange range = RangeOf(field.kind);
+    return QStringLiteral("has the %1 %2, not from %3 to %4")
+        .arg(name, CoordinateText(value, locale), IntegerText(range.low, locale),
+             IntegerText(range.high, locale));
 }
 
 }  // namespace
 
 void EncodeRecord(const MeteorFileRecord& record, char* out) {
     PutInt16(out, mapOffset, record.map);
-    PutInt16(out, x1Offset, record.x1);
-    PutInt16(out, y1Offset, record.y1);
-    PutInt16(out, x2Offset, record.x2);
-    PutInt16(out, y2Offset, record.y2);
-    PutInt16(out, numberOffset, record.number);
-    PutDouble(out, rightasc1Offset, record.rightasc1);
-    PutDouble(out, decl1Offset, record.decl1);
-    PutDouble(out, rightasc2Offset, record.rightasc2);
-    PutDouble(out, decl2Offset, record.decl2);
-    PutText(out, magOffset, record.mag);
-    PutText(out, observOffset, record.observ);
-    PutText(out, velOffset, record.vel);
-    PutText(out, placeOffset, record.place);
-    PutText(out, timeOffset, record.time);
-    PutText(out, dateOffset, record.date);
-    PutText(out, headerOffset, record.header);
+    for (const RecordField& field : recordFields) {
+        if (field.whole) {
+            PutInt16(out, field.offset, record.*field.whole);
+        } else if (field.real) {
+            PutDouble(out, field.offset, record.*field.real);
+        } else {
+            PutText(out, field.offset, record.*field.text);
+        }
+    }
 }
 
 MeteorFileRecord DecodeRecord(const char* in) {
     MeteorFileRecord record;
     record.map = GetInt16(in, mapOffset);
-    record.x1 = GetInt16(in, x1Offset);
-    record.y1 = GetInt16(in, y1Offset);
-    record.x2 = GetInt16(in, x2Offset);
-    record.y2 = GetInt16(in, y2Offset);
-    record.number = GetInt16(in, numberOffset);
-    record.rightasc1 = GetDouble(in, rightasc1Offset);
-    record.decl1 = GetDouble(in, decl1Offset);
-    record.rightasc2 = GetDouble(in, rightasc2Offset);
-    record.decl2 = GetDouble(in, decl2Offset);
-    record.mag = GetText(in, magOffset);
-    record.observ = GetText(in, observOffset);
-    record.vel = GetText(in, velOffset);
-    record.place = GetText(in, placeOffset);
-    record.time = GetText(in, timeOffset);
-    record.date = GetText(in, dateOffset);
-    record.header = GetText(in, headerOffset);
+    for (const RecordField& field : recordFields) {
+        if (field.whole) {
+            record.*field.whole = GetInt16(in, field.offset);
+        } else if (field.real) {
+            record.*field.real = GetDouble(in, field.offset);
+        } else {
+            record.*field.text = GetText(in, field.offset);
+        }
+    }
     return record;
 }
 
@@ -305,71 +190,6 @@ QString FromRecordText(const RecordText& field) {
         QByteArrayView(field.data() + begin, static_cast<qsizetype>(end - begin)));
 }
 
-std::optional<std::int16_t> TextToInt16(const QString& text, const QLocale& locale) {
-    const std::optional<double> value = TextToDouble(text, locale);
-    if (!value) {
-        return std::nullopt;
-    }
-    // Nearest whole number, halves to the even one (the default rounding mode).
-    const double rounded = std::nearbyint(*value);
-    if (rounded < -32768.0 || rounded > 32767.0) {
-        return std::nullopt;
-    }
-    return static_cast<std::int16_t>(rounded);
-}
-
-std::optional<double> ReadPlainNumber(QStringView text, QChar decimalPoint, QChar minusSign) {
-    char buffer[64];
-    const qsizetype n = text.size();
-    if (n == 0 || n > qsizetype{sizeof buffer}) {
-        return std::nullopt;
-    }
-    qsizetype i = 0;
-    if (text[0] == minusSign && !minusSign.isNull()) {
-        buffer[i++] = '-';
-    }
-    const qsizetype digitsFrom = i;
-    qsizetype point = -1;
-    for (; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= u'0' && c <= u'9') {
-            buffer[i] = static_cast<char>(c);
-        } else if (text[i] == decimalPoint && !decimalPoint.isNull() && point < 0) {
-            point = i;
-            buffer[i] = '.';
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (n == digitsFrom || point == digitsFrom || point == n - 1) {
-        return std::nullopt;
-    }
-    double value = 0;
-    const auto [end, error] = std::from_chars(buffer, buffer + n, value);
-    if (error != std::errc() || end != buffer + n) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-std::optional<double> TextToDouble(const QString& text, const QLocale& locale) {
-    const QLocale parseLocale = ParseLocale(locale);
-    const QString point = parseLocale.decimalPoint();
-    const QString minus = parseLocale.negativeSign();
-    if (point.size() == 1 && minus.size() == 1) {
-        const auto plain = ReadPlainNumber(QStringView(text).trimmed(), point[0], minus[0]);
-        if (plain && std::isfinite(*plain)) {
-            return plain;
-        }
-    }
-    bool ok = false;
-    const double value = parseLocale.toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 QString DescribeConversionFailure(const ConversionFailure& failure) {
     const QString start =
         QStringLiteral("The meteor in row %1 of the data sheet cannot be saved: its %2")
@@ -379,7 +199,7 @@ QString DescribeConversionFailure(const ConversionFailure& failure) {
         return start + QStringLiteral(" is empty.");
     }
     const QString quoted = QStringLiteral(" \"%1\"").arg(failure.text);
-    if (IsInt16Column(failure.column)) {
+    if (IsWholeNumber(RecordFieldOf(failure.column).kind)) {
         return start + quoted + QStringLiteral(" is not a whole number from -32768 to 32767.");
     }
     return start + quoted + QStringLiteral(" is not a number.");
@@ -392,39 +212,38 @@ EncodedSession EncodeSession(const SessionTable& table, std::int16_t mapNumber,
     QByteArray bytes(qsizetype{rowCount} * recordSize, '\0');
     for (int i = 0; i < rowCount; ++i) {
         const MeteorRecord& row = table.row(i);
+        char* out = bytes.data() + qsizetype{i} * recordSize;
+        PutInt16(out, mapOffset, mapNumber);
+        // A row that fails is reported by its first failing column in table
+        // order, whatever the order of the fields in the file.
         std::optional<ConversionFailure> failure;
-        const auto x1 = ConvertInt16(row, Column::x1, locale, i, failure);
-        const auto y1 = ConvertInt16(row, Column::y1, locale, i, failure);
-        const auto x2 = ConvertInt16(row, Column::x2, locale, i, failure);
-        const auto y2 = ConvertInt16(row, Column::y2, locale, i, failure);
-        const auto rightasc1 = ConvertDouble(row, Column::rightasc1, locale, i, failure);
-        const auto decl1 = ConvertDouble(row, Column::decl1, locale, i, failure);
-        const auto rightasc2 = ConvertDouble(row, Column::rightasc2, locale, i, failure);
-        const auto decl2 = ConvertDouble(row, Column::decl2, locale, i, failure);
-        const auto number = ConvertInt16(row, Column::number, locale, i, failure);
+        const auto fail = [&](Column column) {
+            if (!failure || column < failure->column) {
+                failure = ConversionFailure{i, column, row.field(column)};
+            }
+        };
+        for (const RecordField& field : recordFields) {
+            const QString& text = row.field(field.column);
+            if (IsWholeNumber(field.kind)) {
+                if (const auto value = TextToInt16(text, locale)) {
+                    PutInt16(out, field.offset, *value);
+                } else {
+                    fail(field.column);
+                }
+            } else if (IsCoordinate(field.kind)) {
+                if (const auto value = TextToDouble(text, locale)) {
+                    PutDouble(out, field.offset, *value);
+                } else {
+                    fail(field.column);
+                }
+            } else {
+                PutText(out, field.offset, ToRecordText(text));
+            }
+        }
         if (failure) {
             result.failure = failure;
             return result;
         }
-        MeteorFileRecord record;
-        record.map = mapNumber;
-        record.x1 = *x1;
-        record.y1 = *y1;
-        record.x2 = *x2;
-        record.y2 = *y2;
-        record.number = *number;
-        record.rightasc1 = *rightasc1;
-        record.decl1 = *decl1;
-        record.rightasc2 = *rightasc2;
-        record.decl2 = *decl2;
-        record.mag = ToRecordText(row.mag);
-        record.observ = ToRecordText(row.observ);
-        record.vel = ToRecordText(row.vel);
-        record.place = ToRecordText(row.place);
-        record.time = ToRecordText(row.time);
-        record.date = ToRecordText(row.date);
-        record.header = ToRecordText(row.header);
-        EncodeRecord(record, bytes.data() + qsizetype{i} * recordSize);
     }
     result.bytes = std::move(bytes);
     return result;
@@ -434,9 +253,7 @@ DecodedSession DecodeSession(QByteArrayView bytes, const QLocale& locale) {
     DecodedSession result;
     const qsizetype recordCount = bytes.size() / recordSize;
     if (recordCount > SessionTable::maxRows) {
-        result.error = QStringLiteral(
-                           "The file holds %1 meteors; a session holds at most %2. The file "
-                           "cannot be opened.")
+        result.error = QStringLiteral("The file holds %1 meteors; a session holds at most %2.")
                            .arg(recordCount)
                            .arg(SessionTable::maxRows);
         return result;
@@ -445,35 +262,45 @@ DecodedSession DecodeSession(QByteArrayView bytes, const QLocale& locale) {
     rows.reserve(static_cast<std::size_t>(recordCount));
     std::optional<std::int16_t> mapNumber;
     for (qsizetype k = 0; k < recordCount; ++k) {
-        const MeteorFileRecord record = DecodeRecord(bytes.data() + k * recordSize);
-        const double coordinates[] = {record.rightasc1, record.decl1, record.rightasc2,
-                                      record.decl2};
-        if (!std::all_of(std::begin(coordinates), std::end(coordinates),
-                         [&locale](double value) { return IsSavableCoordinate(value, locale); })) {
-            result.error = QStringLiteral(
-                               "Meteor %1 in the file has a coordinate that is not a valid "
-                               "number; the file is damaged and cannot be opened.")
-                               .arg(k + 1);
+        const char* in = bytes.data() + k * recordSize;
+        const std::int16_t map = GetInt16(in, mapOffset);
+        if (map < firstChart || map > lastChart) {
+            result.error =
+                Refusal(k, QStringLiteral("is on chart %1; the charts are numbered %2 to %3")
+                               .arg(IntegerText(map, locale), IntegerText(firstChart, locale),
+                                    IntegerText(lastChart, locale)));
             return result;
         }
-        mapNumber = record.map;
+        if (mapNumber && map != *mapNumber) {
+            result.error =
+                Refusal(k, QStringLiteral("is on chart %1, meteor 1 on chart %2; a session is "
+                                          "on one chart")
+                               .arg(IntegerText(map, locale), IntegerText(*mapNumber, locale)));
+            return result;
+        }
+        mapNumber = map;
         MeteorRecord row;
-        row.x1 = IntegerText(record.x1, locale);
-        row.y1 = IntegerText(record.y1, locale);
-        row.x2 = IntegerText(record.x2, locale);
-        row.y2 = IntegerText(record.y2, locale);
-        row.rightasc1 = CoordinateText(record.rightasc1, locale);
-        row.decl1 = CoordinateText(record.decl1, locale);
-        row.rightasc2 = CoordinateText(record.rightasc2, locale);
-        row.decl2 = CoordinateText(record.decl2, locale);
-        row.mag = FromRecordText(record.mag);
-        row.observ = FromRecordText(record.observ);
-        row.header = FromRecordText(record.header);
-        row.time = FromRecordText(record.time);
-        row.date = FromRecordText(record.date);
-        row.vel = FromRecordText(record.vel);
-        row.place = FromRecordText(record.place);
-        row.number = IntegerText(record.number, locale);
+        for (const RecordField& field : recordFields) {
+            QString& text = row.field(field.column);
+            if (IsWholeNumber(field.kind)) {
+                const std::int16_t value = GetInt16(in, field.offset);
+                if (field.kind == FieldKind::position && value < lowestPosition) {
+                    result.error = Refusal(k, PositionProblem(field.column, value, locale));
+                    return result;
+                }
+                text = IntegerText(value, locale);
+            } else if (IsCoordinate(field.kind)) {
+                const double value = GetDouble(in, field.offset);
+                const CoordinateRange range = RangeOf(field.kind);
+                if (!(value >= range.low && value <= range.high)) {  // NaN fails too
+                    result.error = Refusal(k, CoordinateProblem(field, value, locale));
+                    return result;
+                }
+                text = CoordinateText(value, locale);
+            } else {
+                text = FromRecordText(GetText(in, field.offset));
+            }
+        }
         rows.push_back(std::move(row));
     }
     result.rows = std::move(rows);
@@ -481,83 +308,9 @@ DecodedSession DecodeSession(QByteArrayView bytes, const QLocale& locale) {
     return result;
 }
 
-QString ReadWholeFile(const QString& path, qint64 maxBytes, QByteArray& bytes) {
-    bytes.clear();
-    const auto readFailure = [&path](const QString& reason) {
-        return QStringLiteral("The file \"%1\" could not be read: %2.")
-            .arg(NativePath(path), reason);
-    };
-    switch (KindOf(path)) {
-        case TargetKind::missing:
-            return readFailure(QStringLiteral("there is no such file"));
-        case TargetKind::folder:
-            return readFailure(QStringLiteral("it is a folder"));
-        case TargetKind::characterDevice:
-        case TargetKind::other:
-            return readFailure(QStringLiteral("it is not a regular file"));
-        case TargetKind::regular:
-            break;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return readFailure(file.errorString());
-    }
-    const auto tooLarge = [&path, maxBytes] {
-        return QStringLiteral(
-                   "The file \"%1\" is too large to be a session of at most %2 meteors "
-                   "(it must not exceed %3 bytes).")
-            .arg(NativePath(path))
-            .arg(SessionTable::maxRows)
-            .arg(maxBytes);
-    };
-    if (file.size() > maxBytes) {
-        return tooLarge();
-    }
-    // Read one byte more than allowed, in case the file grew since its size was taken.
-    QByteArray content = file.read(maxBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        return readFailure(file.errorString());
-    }
-    if (content.size() > maxBytes) {
-        return tooLarge();
-    }
-    bytes = std::move(content);
-    return QString();
-}
-
-QString WriteWholeFile(const QString& path, const QByteArray& bytes) {
-    switch (KindOf(path)) {
-        case TargetKind::folder:
-            return WriteFailure(path, QStringLiteral("it is a folder"));
-        case TargetKind::characterDevice:
-            return WriteDevice(path, bytes);
-        case TargetKind::other:
-            return WriteFailure(path, QStringLiteral("it is not a regular file"));
-        case TargetKind::missing:
-        case TargetKind::regular:
-            break;
-    }
-    // The new content goes to a temporary file next to the target, which
-    // replaces the target only once it is complete; on any failure the
-    // temporary file is removed and the target stays as it was.
-    //
-    // Unbuffered, so that a short write (a full disk, a size limit) shows in
-    // the count that write() returns: through the buffer, Qt reports such a
-    // write as a success and commit() would install a truncated file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return WriteFailure(path, file.errorString());
-    }
-    const qint64 written = file.write(bytes);
-    if (written != bytes.size()) {
-        const QString reason = ShortWriteReason(file, written, bytes.size());
-        file.cancelWriting();
-        return WriteFailure(path, reason);
-    }
-    if (!file.commit()) {
-        return WriteFailure(path, file.errorString());
-    }
-    return QString();
+QString RefusedSessionFile(const QString& path, const QString& reason) {
+    return QStringLiteral("The file \"%1\" cannot be opened. %2")
+        .arg(QDir::toNativeSeparators(path), reason);
 }
 
 }  // namespace orvenda

@@ -3,36 +3,9 @@
 #include <QStringList>
 #include <utility>
 
+#include "session/number_text.h"
+
 namespace orvenda {
-
-namespace {
-
-// The number format of every number text: no group separators, whatever the
-// user's locale would add.
-QLocale NumberLocale(const QLocale& locale) {
-    return NumberConversionLocale(locale, QLocale::OmitGroupSeparator);
-}
-
-QLocale SameSymbolsLocale(const QLocale& locale) {
-    const QLocale named(locale.name());
-    const bool same = named.decimalPoint() == locale.decimalPoint() &&
-                      named.groupSeparator() == locale.groupSeparator() &&
-                      named.zeroDigit() == locale.zeroDigit() &&
-                      named.negativeSign() == locale.negativeSign() &&
-                      named.positiveSign() == locale.positiveSign() &&
-                      named.exponential() == locale.exponential();
-    return same ? named : locale;
-}
-
-QString GeneralText(double value, int significantDigits, const QLocale& locale) {
-    // Negative zero (e.g. a declination rounded from -0.001) reads as plain 0.
-    if (value == 0) {
-        value = 0;
-    }
-    return NumberLocale(locale).toString(value, 'g', significantDigits);
-}
-
-}  // namespace
 
 const QString& MeteorRecord::field(Column column) const {
     return const_cast<MeteorRecord*>(this)->field(column);
@@ -142,27 +115,6 @@ void SessionTable::removeAll() {
     rows_.clear();
 }
 
-QLocale NumberConversionLocale(const QLocale& locale, QLocale::NumberOptions options) {
-    struct Entry {
-        QLocale source;
-        QLocale::NumberOptions options;
-        QLocale result;
-    };
-    thread_local std::vector<Entry> cache;
-    for (const Entry& entry : cache) {
-        if (entry.options == options && entry.source == locale) {
-            return entry.result;
-        }
-    }
-    if (cache.size() == 2) {
-        cache.erase(cache.begin());
-    }
-    QLocale result = SameSymbolsLocale(locale);
-    result.setNumberOptions(options);
-    cache.push_back(Entry{locale, options, result});
-    return cache.back().result;
-}
-
 void SetPathFields(MeteorRecord& record, const PathCoordinates& path, const QLocale& locale) {
     record.x1 = PositionText(path.beginX, locale);
     record.y1 = PositionText(path.beginY, locale);
@@ -181,22 +133,6 @@ QString rowText(const MeteorRecord& record) {
         cells.append(record.field(column));
     }
     return cells.join(QLatin1Char('\t'));
-}
-
-QString PositionText(float value, const QLocale& locale) {
-    return GeneralText(static_cast<double>(value), 7, locale);
-}
-
-QString CoordinateText(double value, const QLocale& locale) {
-    return GeneralText(value, 15, locale);
-}
-
-QString CoordinateText(const std::optional<double>& value, const QLocale& locale) {
-    return value ? CoordinateText(*value, locale) : QString();
-}
-
-QString IntegerText(int value, const QLocale& locale) {
-    return NumberLocale(locale).toString(value);
 }
 
 }  // namespace orvenda

@@ -88,20 +88,4 @@ void SetPathFields(MeteorRecord& record, const PathCoordinates& path,
 // The data sheet row text: the nine cells joined by single tabs.
 QString rowText(const MeteorRecord& record);
 
-// Number to text: general decimal form, no exponent, no group separators, the
-// locale's decimal separator, a leading minus for negative values.
-// Positions (single precision) keep up to 7 significant digits.
-QString PositionText(float value, const QLocale& locale = QLocale());
-// Coordinates (double precision) keep up to 15 significant digits.
-QString CoordinateText(double value, const QLocale& locale = QLocale());
-// A coordinate never computed gives empty text.
-QString CoordinateText(const std::optional<double>& value, const QLocale& locale = QLocale());
-// Whole numbers (as stored in session files).
-QString IntegerText(int value, const QLocale& locale = QLocale());
-
-// The locale to convert numbers with, options set: for the system locale, whose
-// every conversion asks the platform for each symbol, a locale of the same
-// name when its number symbols are the same. The last two asked for are kept.
-QLocale NumberConversionLocale(const QLocale& locale, QLocale::NumberOptions options);
-
 }  // namespace orvenda

@@ -5,7 +5,7 @@
 
 #include <QImage>
 
-#include "data_sheet/session_grid_model.h"
+#include "session/session_grid_model.h"
 #include "main_window/chart_marks_layer.h"
 #include "session/session_table.h"
 

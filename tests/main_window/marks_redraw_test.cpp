@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "session/number_text.h"
 #include "tests/main_window/main_window_fixture.h"
 
 namespace orvenda::testing {

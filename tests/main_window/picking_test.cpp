@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "main_window_fixture.h"
+#include "session/number_text.h"
 #include "session/session_table.h"
 #include "sky/path_coordinates.h"
 

@@ -188,21 +188,33 @@ TEST_F(BadFileTest, ControlCharactersAndHighBytesInTextsOpenAndSaveAgain) {
     EXPECT_EQ(ReadFile(again), bytes);
 }
 
-// Charts outside 1 to 9 load the rows but run no chart command.
-TEST_F(BadFileTest, UnknownChartNumbersLoadRowsWithoutAChart) {
-    for (std::int16_t map : {std::int16_t{0}, std::int16_t{-5}, std::int16_t{10},
-                             std::numeric_limits<std::int16_t>::min()}) {
-        SCOPED_TRACE(map);
-        window = NewWindow();
-        const WindowState before = State();
-        EXPECT_TRUE(window->LoadSession(Put(QStringLiteral("chart.orv"), Records(3, map))));
-        EXPECT_TRUE(dialogs.messages().empty());
-        WindowState after = State();
-        EXPECT_EQ(after.rows.size(), 3u);
-        EXPECT_EQ(after.gridRows, 3);
-        EXPECT_EQ(after.imageKey, before.imageKey) << "the title image stays";
-        EXPECT_EQ(after.chartName, before.chartName);
-        EXPECT_TRUE(after.mapMenuEnabled);
+// Files that are no session: the program's own text export given the session
+// file's name, nothing but zeros, records of a chart that does not exist or of
+// two charts. Each is refused with a message naming the file and the meteor,
+// and the session in progress stays exactly as it was.
+TEST_F(BadFileTest, ForeignFilesAreRefusedWithoutChange) {
+    UnsavedSession(6, 6);  // enough meteors for an export longer than a record
+    const QString exported = InWorkDir(QStringLiteral("export.orv"));
+    ASSERT_TRUE(window->ExportText(exported, SeparatorCode::comma));
+    ASSERT_GE(QFileInfo(exported).size(), recordSize) << "the export holds a whole record";
+    const struct {
+        const char* name;
+        QString path;
+        const char* reason;
+    } cases[] = {
+        {"own comma export", exported, "Meteor 1 in the file is on chart"},
+        {"3240 zero bytes", Put(QStringLiteral("zeros.orv"), QByteArray(3240, '\0')),
+         "Meteor 1 in the file is on chart 0;"},
+        {"chart 10", Put(QStringLiteral("chart10.orv"), Records(3, 10)),
+         "Meteor 1 in the file is on chart 10;"},
+        {"chart -5", Put(QStringLiteral("chart-5.orv"), Records(3, -5)), "is on chart -5;"},
+        {"two charts", Put(QStringLiteral("two.orv"), Records(2, 4) + Records(1, 5)),
+         "Meteor 3 in the file is on chart 5, meteor 1 on chart 4"},
+    };
+    for (const auto& c : cases) {
+        const QString message = ExpectRefusedWithoutChange(c.path, c.name);
+        EXPECT_TRUE(message.contains(QDir::toNativeSeparators(c.path))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.reason))) << message.toStdString();
     }
 }
 

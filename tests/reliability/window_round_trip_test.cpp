@@ -48,8 +48,8 @@ public:
 
     // A position or meteor number: negative, fractional (halves included) or
     // whole; stored rounded, halves to even.
-    std::pair<QString, QString> whole() {
-        const int eighths = pick(-32768 * 8, 32767 * 8 + 3);
+    std::pair<QString, QString> whole(Column column) {
+        const int eighths = pick(test_support::LowestWhole(column) * 8, 32767 * 8 + 3);
         const double value = eighths / 8.0;
         QString typed = locale_.toString(value, 'f', pick(0, 3));
         if (pick(0, 4) == 0) {
@@ -58,15 +58,17 @@ public:
         return {typed, test_support::StoredWhole(typed, locale_)};
     }
 
-    // A coordinate with two decimals: the edges 0 and 360, a declination
-    // down to -90, or anything between; stored in its shortest text.
-    std::pair<QString, QString> coordinate() {
-        return test_support::CoordinateTexts(hundredths({0, 36000, -9000}) / 100.0, locale_);
+    // A coordinate with two decimals: a right ascension from 0 to 360, a
+    // declination from -90 to 90, the edges more often; stored in its
+    // shortest text.
+    std::pair<QString, QString> coordinate(Column column) {
+        return test_support::CoordinateTexts(hundredthsOf(column) / 100.0, locale_);
     }
 
     // A row as typed, and the canonical row that reads back.
     std::pair<MeteorRecord, MeteorRecord> row() {
-        return test_support::RandomRow([this] { return whole(); }, [this] { return coordinate(); },
+        return test_support::RandomRow([this](Column c) { return whole(c); },
+                                       [this](Column c) { return coordinate(c); },
                                        [this] { return text(); });
     }
 

@@ -16,7 +16,7 @@ namespace {
 // A 324-byte record of blanks in the text area and zeros elsewhere, with
 // helpers that place bytes at fixed offsets.
 class RecordFixture {
-  public:
+public:
     RecordFixture() : bytes_(recordSize, '\0') {
         for (int i = 44; i < recordSize; ++i) {
             bytes_[i] = ' ';
@@ -34,7 +34,7 @@ class RecordFixture {
     }
     const QByteArray& bytes() const { return bytes_; }
 
-  private:
+private:
     QByteArray bytes_;
 };
 
@@ -44,8 +44,8 @@ MeteorRecord SampleRow() {
     row.x1 = "975";
     row.y1 = "-2";
     row.x2 = "32767";
-    row.y2 = "-32768";
-    row.number = "-1";
+    row.y2 = "-30";  // the lowest position a file holds
+    row.number = "-32768";
     row.rightasc1 = "97.5";
     row.decl1 = "-7.25";
     row.rightasc2 = "360";
@@ -66,8 +66,8 @@ QByteArray SampleRecordBytes() {
         .put(2, {0xCF, 0x03})                                 // x1 975
         .put(4, {0xFE, 0xFF})                                 // y1 -2
         .put(6, {0xFF, 0x7F})                                 // x2 32767
-        .put(8, {0x00, 0x80})                                 // y2 -32768
-        .put(10, {0xFF, 0xFF})                                // number -1
+        .put(8, {0xE2, 0xFF})                                 // y2 -30
+        .put(10, {0x00, 0x80})                                // number -32768
         .put(12, {0, 0, 0, 0, 0, 0x60, 0x58, 0x40})           // 97.5
         .put(20, {0, 0, 0, 0, 0, 0, 0x1D, 0xC0})              // -7.25
         .put(28, {0, 0, 0, 0, 0, 0x80, 0x76, 0x40})           // 360
@@ -115,8 +115,8 @@ TEST(RecordFormat, DecodeRecordReadsEveryField) {
     EXPECT_EQ(record.x1, 975);
     EXPECT_EQ(record.y1, -2);
     EXPECT_EQ(record.x2, 32767);
-    EXPECT_EQ(record.y2, -32768);
-    EXPECT_EQ(record.number, -1);
+    EXPECT_EQ(record.y2, -30);
+    EXPECT_EQ(record.number, -32768);
     EXPECT_EQ(record.rightasc1, 97.5);
     EXPECT_EQ(record.decl1, -7.25);
     EXPECT_EQ(record.rightasc2, 360.0);

@@ -48,7 +48,7 @@ SessionTable TableOf(const std::vector<MeteorRecord>& rows) {
 
 // The rows as a session file gives them back.
 std::vector<MeteorRecord> Rows(std::initializer_list<int> numbers) {
-    return DecodeSession(Records(numbers, 0)).rows;
+    return DecodeSession(Records(numbers, 1)).rows;
 }
 
 class Recovery : public testing::Test {
@@ -82,7 +82,7 @@ TEST_F(Recovery, WhatTheJournalWroteIsOfferedAtTheNextStart) {
         RecoveryJournal journal(folder());
         ASSERT_EQ(journal.open(), "");
         journal.setChart(3);
-        journal.append(Records({1, 2}, 0));
+        journal.append(Records({1, 2}, 1));
         journal.setUnsaved(true);
         journal.append(EncodeJournalRow(Row(3), 3));
         ASSERT_EQ(journal.flush(), "");
@@ -308,16 +308,18 @@ TEST_F(Recovery, YesRemovesTheFileOnceTheJournalHoldsTheRows) {
 TEST_F(Recovery, TwoProgramsUseTwoFilesAndOnlyFilesOfEndedProgramsAreOffered) {
     RecoveryJournal first(folder());
     ASSERT_EQ(first.open(), "");
-    first.append(Records({1}, 0));
+    first.setChart(1);
+    first.append(Records({1}, 1));
     auto second = std::make_unique<RecoveryJournal>(folder());
     ASSERT_EQ(second->open(), "");
+    second->setChart(1);
     EXPECT_EQ(first.slot(), 1);
     EXPECT_EQ(second->slot(), 2);
-    second->append(Records({2}, 0));
+    second->append(Records({2}, 1));
     ASSERT_EQ(first.flush(), "");
     ASSERT_EQ(second->flush(), "");
-    EXPECT_EQ(onDisk(first).records, Records({1}, 0));
-    EXPECT_EQ(onDisk(*second).records, Records({2}, 0));
+    EXPECT_EQ(onDisk(first).records, Records({1}, 1));
+    EXPECT_EQ(onDisk(*second).records, Records({2}, 1));
 
     // Both are running: nothing to offer.
     EXPECT_TRUE(RecoveryOffer::Find(folder()).empty());

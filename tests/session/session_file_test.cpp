@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDir>
 #include <QStringList>
 #include <bit>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <random>
 
 #include "session/session_file.h"
+#include "session/text_export.h"
 #include "tests/support/random_rows.h"
 
 namespace orvenda {
@@ -52,98 +54,6 @@ QByteArray ValidFile(int records, std::int16_t map = 4) {
     const EncodedSession encoded = EncodeSession(TableOf(rows), map, QLocale::c());
     EXPECT_FALSE(encoded.failure.has_value());
     return encoded.bytes;
-}
-
-// --- text to number ---
-
-struct Int16Case {
-    const char* text;
-    std::optional<std::int16_t> value;
-};
-
-TEST(TextToInt16, RoundsHalvesToEvenWithinSixteenBits) {
-    const Int16Case cases[] = {
-        {"975", 975},     {"12.5", 12},       {"13.5", 14},
-        {"2.5", 2},       {"-2.5", -2},       {"-3.5", -4},
-        {"0.49", 0},      {"-0.5", 0},        {" 12 ", 12},
-        {"\t7\t", 7},     {"007", 7},         {"+5", 5},
-        {"32767", 32767}, {"32767.4", 32767}, {"32767.5", {}},
-        {"32768", {}},    {"-32768", -32768}, {"-32768.5", -32768},
-        {"-32769", {}},   {"-32768.6", {}},   {"1e3", 1000},
-        {"", {}},         {"   ", {}},        {"abc", {}},
-        {"12abc", {}},    {"1,5", {}},        {"1,000", {}},
-        {"nan", {}},      {"inf", {}},        {"-inf", {}},
-        {"1e400", {}},    {"0x10", {}},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(TextToInt16(c.text, QLocale::c()), c.value) << '"' << c.text << '"';
-    }
-}
-
-TEST(TextToDouble, ReadsFiniteLocaleNumbersOnly) {
-    EXPECT_EQ(TextToDouble("97.5", QLocale::c()), 97.5);
-    EXPECT_EQ(TextToDouble(" -7.25 ", QLocale::c()), -7.25);
-    EXPECT_EQ(TextToDouble("360", QLocale::c()), 360.0);
-    for (const char* bad :
-         {"", " ", "north", "1,5", "NaN", "nan", "inf", "-inf", "1e400", "97.5.1"}) {
-        EXPECT_FALSE(TextToDouble(bad, QLocale::c()).has_value()) << '"' << bad << '"';
-    }
-}
-
-TEST(ReadPlainNumber, AgreesWithTheLocaleOnPlainTextsAndLeavesTheRestToIt) {
-    const QLocale c = QLocale::c();
-    const QLocale german(QLocale::German);
-    struct Case {
-        const char* text;
-        const QLocale* locale;
-        bool plain;
-    };
-    const Case cases[] = {
-        {"0", &c, true},
-        {"-0", &c, true},
-        {"1500", &c, true},
-        {"-7.3", &c, true},
-        {"359.99", &c, true},
-        {"0.1", &c, true},
-        {"123456789012345678901234567890", &c, true},
-        {"97,5", &german, true},
-        {"-4,89", &german, true},
-        {"97.5", &german, false},
-        {"", &c, false},
-        {"-", &c, false},
-        {".5", &c, false},
-        {"5.", &c, false},
-        {"1.2.3", &c, false},
-        {"+5", &c, false},
-        {"1e5", &c, false},
-        {" 5", &c, false},
-        {"5-", &c, false},
-        {"1,500", &c, false},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.text);
-        const QString text = QString::fromLatin1(k.text);
-        const auto plain =
-            ReadPlainNumber(text, k.locale->decimalPoint().at(0), k.locale->negativeSign().at(0));
-        ASSERT_EQ(plain.has_value(), k.plain);
-        if (plain) {
-            bool ok = false;
-            const double viaLocale = k.locale->toDouble(text, &ok);
-            ASSERT_TRUE(ok);
-            EXPECT_EQ(*plain, viaLocale);
-            EXPECT_EQ(std::signbit(*plain), std::signbit(viaLocale));
-        }
-    }
-}
-
-TEST(TextToNumber, FollowsTheLocale) {
-    const QLocale german(QLocale::German);
-    EXPECT_EQ(TextToDouble("97,5", german), 97.5);
-    EXPECT_EQ(TextToInt16("97,5", german), std::optional<std::int16_t>(98));
-    EXPECT_EQ(TextToInt16("12,5", german), std::optional<std::int16_t>(12));
-    // The German group separator is the point: "1.500" is not fifteen hundred.
-    EXPECT_FALSE(TextToInt16("1.500", german).has_value());
-    EXPECT_FALSE(TextToDouble("1.5", german).has_value());
 }
 
 // --- saving ---
@@ -270,10 +180,9 @@ TEST(DecodeSession, WholeRecordsOnly) {
     }
 }
 
-TEST(DecodeSession, MapNumberIsThatOfTheLastRecord) {
-    const QByteArray file = ValidFile(1, 2) + ValidFile(1, 9);
-    const DecodedSession decoded = DecodeSession(file, QLocale::c());
-    ASSERT_TRUE(decoded.ok());
+TEST(DecodeSession, MapNumberIsTheChartOfTheRecords) {
+    const DecodedSession decoded = DecodeSession(ValidFile(2, 9), QLocale::c());
+    ASSERT_TRUE(decoded.ok()) << decoded.error.toStdString();
     EXPECT_EQ(decoded.mapNumber, std::optional<std::int16_t>(9));
 }
 
@@ -332,14 +241,153 @@ TEST(DecodeSession, RefusesCoordinatesThatCouldNeverBeSavedAgain) {
     }
 }
 
-TEST(DecodeSession, ExtremeFiniteCoordinatesStillOpen) {
-    QByteArray file = ValidFile(1);
-    PutDouble(file, 12, 1e300);
-    PutDouble(file, 20, -1e-300);
-    PutDouble(file, 28, std::numeric_limits<double>::denorm_min());
-    const DecodedSession decoded = DecodeSession(file, QLocale::c());
-    ASSERT_TRUE(decoded.ok()) << decoded.error.toStdString();
-    EXPECT_FALSE(EncodeSession(TableOf(decoded.rows), 1, QLocale::c()).failure.has_value());
+void PutInt16(QByteArray& file, int offset, std::int16_t value) {
+    const auto bits = static_cast<std::uint16_t>(value);
+    file[offset] = static_cast<char>(bits & 0xFF);
+    file[offset + 1] = static_cast<char>(bits >> 8);
+}
+
+// Every record of the file on the chart.
+void PutChart(QByteArray& file, std::int16_t chart) {
+    for (qsizetype k = 0; k + recordSize <= file.size(); k += recordSize) {
+        PutInt16(file, static_cast<int>(k), chart);
+    }
+}
+
+// The edges of what a session file may hold all open, and save again.
+TEST(DecodeSession, EdgeValuesStillOpen) {
+    for (std::int16_t chart : {std::int16_t{1}, std::int16_t{9}}) {
+        QByteArray file = ValidFile(2);
+        PutChart(file, chart);
+        PutDouble(file, 12, 0.0);                // beg RA
+        PutDouble(file, 20, -90.0);              // beg DEC
+        PutDouble(file, 28, 360.0);              // end RA
+        PutDouble(file, 36, 90.0);               // end DEC
+        PutDouble(file, recordSize + 12, -0.0);  // beg RA
+        PutDouble(file, recordSize + 20, std::numeric_limits<double>::denorm_min());
+        PutInt16(file, 2, lowestPosition);  // x1
+        PutInt16(file, 4, 32767);           // y1
+        PutInt16(file, 10, -32768);         // meteor number
+        const DecodedSession decoded = DecodeSession(file, QLocale::c());
+        ASSERT_TRUE(decoded.ok()) << decoded.error.toStdString();
+        EXPECT_EQ(decoded.mapNumber, std::optional<std::int16_t>(chart));
+        EXPECT_EQ(decoded.rows[0].x1, "-30");
+        EXPECT_EQ(decoded.rows[0].decl1, "-90");
+        EXPECT_EQ(decoded.rows[1].rightasc1, "0");
+        const EncodedSession again = EncodeSession(TableOf(decoded.rows), chart, QLocale::c());
+        ASSERT_FALSE(again.failure.has_value());
+        EXPECT_EQ(DecodeSession(again.bytes, QLocale::c()).rows, decoded.rows);
+    }
+}
+
+QByteArray RandomBytes(int size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> byte(0, 255);
+    QByteArray bytes(size, '\0');
+    for (auto& b : bytes) {
+        b = static_cast<char>(byte(random));
+    }
+    return bytes;
+}
+
+// A valid file of three meteors on chart 4 with one field of one record
+// changed.
+QByteArray ValidWithDouble(int record, int offset, double value) {
+    QByteArray file = ValidFile(3);
+    PutDouble(file, record * recordSize + offset, value);
+    return file;
+}
+
+QByteArray ValidWithInt16(int record, int offset, std::int16_t value) {
+    QByteArray file = ValidFile(3);
+    PutInt16(file, record * recordSize + offset, value);
+    return file;
+}
+
+QByteArray CommaExport() {
+    std::vector<MeteorRecord> rows;
+    for (int i = 0; i < 8; ++i) {
+        rows.push_back(ValidRow(QString::number(i + 1)));
+    }
+    return ExportLines(TableOf(rows), SeparatorCode::comma);
+}
+
+QByteArray TextFile() {
+    QByteArray text;
+    while (text.size() < 3 * recordSize) {
+        text += "Orvenda 2\n\nPlot meteor paths on the charts and keep them as a table.\n";
+    }
+    return text;
+}
+
+struct ForeignFile {
+    const char* name;
+    QByteArray bytes;
+    const char* reason;  // expected in the message; empty: any refusal
+};
+
+void PrintTo(const ForeignFile& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DecodeForeignFile : public testing::TestWithParam<ForeignFile> {};
+
+// Bytes that are no session are refused whole, naming the first record that
+// fails and why; nothing of them is read.
+TEST_P(DecodeForeignFile, IsRefusedWhole) {
+    const ForeignFile& c = GetParam();
+    ASSERT_GE(c.bytes.size(), recordSize) << "shorter files hold no record and open as nothing";
+    const DecodedSession decoded = DecodeSession(c.bytes, QLocale::c());
+    EXPECT_FALSE(decoded.ok());
+    EXPECT_TRUE(decoded.rows.empty());
+    EXPECT_TRUE(decoded.error.contains(QString::fromUtf8(c.reason))) << decoded.error.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NoSessions, DecodeForeignFile,
+    testing::Values(
+        ForeignFile{"own comma export", CommaExport(), "Meteor 1 in the file is on chart 14626"},
+        ForeignFile{"text file", TextFile(), "Meteor 1 in the file is on chart"},
+        ForeignFile{"3240 zero bytes", QByteArray(3240, '\0'),
+                    "Meteor 1 in the file is on chart 0;"},
+        ForeignFile{"random bytes", RandomBytes(5 * recordSize + 11, 1311), ""},
+        ForeignFile{"chart 10",
+                    [] {
+                        QByteArray file = ValidFile(2);
+                        PutChart(file, 10);
+                        return file;
+                    }(),
+                    "Meteor 1 in the file is on chart 10; the charts are numbered 1 to 9"},
+        ForeignFile{"chart -5",
+                    [] {
+                        QByteArray file = ValidFile(2);
+                        PutChart(file, -5);
+                        return file;
+                    }(),
+                    "chart -5"},
+        ForeignFile{"mixed charts", ValidFile(2, 4) + ValidFile(1, 5),
+                    "Meteor 3 in the file is on chart 5, meteor 1 on chart 4"},
+        ForeignFile{"beg RA below 0", ValidWithDouble(1, 12, -0.01),
+                    "Meteor 2 in the file has the beg RA -0.01, not from 0 to 360"},
+        ForeignFile{"end RA above 360", ValidWithDouble(2, 28, 360.01),
+                    "Meteor 3 in the file has the end RA 360.01"},
+        ForeignFile{"beg DEC above 90", ValidWithDouble(1, 20, 90.01),
+                    "has the beg DEC 90.01, not from -90 to 90"},
+        ForeignFile{"end DEC below -90", ValidWithDouble(0, 36, -1e300), "Meteor 1"},
+        ForeignFile{"declination NaN", ValidWithDouble(1, 36, std::nan("")),
+                    "Meteor 2 in the file has no number as its end DEC"},
+        ForeignFile{"negative beginning x", ValidWithInt16(2, 2, -31),
+                    "Meteor 3 in the file has the beginning x -31, outside the chart picture"},
+        ForeignFile{"negative end y", ValidWithInt16(1, 8, -32768), "end y -32768"}));
+
+TEST(DecodeSession, TheRefusalMessageNamesTheFileAndTheMeteor) {
+    const DecodedSession decoded = DecodeSession(QByteArray(3240, '\0'), QLocale::c());
+    ASSERT_FALSE(decoded.ok());
+    const QString path = QDir::temp().filePath("zeros.orv");
+    EXPECT_EQ(RefusedSessionFile(path, decoded.error),
+              "The file \"" + QDir::toNativeSeparators(path) +
+                  "\" cannot be opened. Meteor 1 in the file is on chart 0; the charts are "
+                  "numbered 1 to 9; the file is damaged or is not a session file.");
 }
 
 TEST(DecodeSession, ControlCharactersAndHighBytesInTextsAreFine) {
@@ -447,9 +495,9 @@ public:
     }
 
     // A 16-bit number text, maybe fractional, and its stored whole number.
-    std::pair<QString, QString> whole(const QLocale& locale) {
+    std::pair<QString, QString> whole(const QLocale& locale, Column column) {
         // Quarters are exact, so halves are really halfway.
-        const int quarters = pick(-32768 * 4, 32767 * 4 + 1);
+        const int quarters = pick(test_support::LowestWhole(column) * 4, 32767 * 4 + 1);
         const double value = quarters / 4.0;
         QString text = locale.toString(value, 'f', pick(0, 1) ? 2 : 0);
         if (pick(0, 3) == 0) {
@@ -459,14 +507,14 @@ public:
     }
 
     // A coordinate text with two decimals, edges included, and its stored form.
-    std::pair<QString, QString> coordinate(const QLocale& locale) {
-        return test_support::CoordinateTexts(hundredths({0, 36000}) / 100.0, locale);
+    std::pair<QString, QString> coordinate(const QLocale& locale, Column column) {
+        return test_support::CoordinateTexts(hundredthsOf(column) / 100.0, locale);
     }
 
     // A row as typed, and the canonical row that reads back.
     std::pair<MeteorRecord, MeteorRecord> row(const QLocale& locale) {
-        return test_support::RandomRow([&] { return whole(locale); },
-                                       [&] { return coordinate(locale); },
+        return test_support::RandomRow([&](Column c) { return whole(locale, c); },
+                                       [&](Column c) { return coordinate(locale, c); },
                                        [this] { return text(); });
     }
 };

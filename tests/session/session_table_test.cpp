@@ -99,57 +99,5 @@ TEST(RowText, NineFieldsInGridOrderJoinedByTabs) {
         << "an empty meteor number gives a leading tab, an empty observer a trailing one";
 }
 
-struct PositionCase {
-    float value;
-    const char* text;
-};
-
-TEST(NumberText, PositionsKeepSevenSignificantDigits) {
-    const PositionCase cases[] = {
-        {975.0f, "975"},
-        {97.5f, "97.5"},
-        {12.3f, "12.3"},
-        {-7.3f, "-7.3"},
-        {0.0f, "0"},
-        {-0.0f, "0"},
-        {0.5f, "0.5"},
-        {1234567.0f, "1234567"},
-        {9999999.0f, "9999999"},
-        {-32768.0f, "-32768"},
-        {12345.67f, "12345.67"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(PositionText(c.value, QLocale::c()), c.text) << c.value;
-    }
-}
-
-struct CoordinateCase {
-    double value;
-    const char* text;
-};
-
-TEST(NumberText, CoordinatesKeepFifteenSignificantDigits) {
-    const CoordinateCase cases[] = {
-        {97.5, "97.5"}, {359.99, "359.99"}, {-7.3, "-7.3"},         {0.0, "0"},         {-0.0, "0"},
-        {360.0, "360"}, {0.1 + 0.2, "0.3"}, {12345.67, "12345.67"}, {-89.99, "-89.99"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(CoordinateText(c.value, QLocale::c()), c.text) << c.value;
-    }
-    EXPECT_EQ(CoordinateText(std::optional<double>(), QLocale::c()), "");
-    EXPECT_EQ(CoordinateText(std::optional<double>(97.5), QLocale::c()), "97.5");
-}
-
-TEST(NumberText, UsesTheLocaleDecimalSeparatorWithoutGroupSeparators) {
-    const QLocale german(QLocale::German);
-    EXPECT_EQ(PositionText(97.5f, german), "97,5");
-    EXPECT_EQ(PositionText(12345.5f, german), "12345,5");
-    EXPECT_EQ(CoordinateText(12345.67, german), "12345,67");
-    EXPECT_EQ(CoordinateText(-7.3, german), "-7,3");
-    EXPECT_EQ(IntegerText(-32768, german), "-32768");
-    EXPECT_EQ(IntegerText(32767, QLocale(QLocale::English, QLocale::UnitedStates)), "32767");
-    EXPECT_EQ(IntegerText(0, QLocale::c()), "0");
-}
-
 }  // namespace
 }  // namespace orvenda

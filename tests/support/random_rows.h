@@ -12,6 +12,7 @@
 #include <tuple>
 #include <utility>
 
+#include "session/session_file.h"
 #include "session/session_table.h"
 
 namespace orvenda::test_support {
@@ -25,11 +26,20 @@ public:
     int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
 
     // A coordinate in hundredths of a degree: one of the edges, each with one
-    // chance, or anything from -90 to 360 degrees with three chances.
-    int hundredths(std::initializer_list<int> edges) {
+    // chance, or anything from low to high with three chances.
+    int hundredths(std::initializer_list<int> edges, int low = -9000, int high = 36000) {
         const int edgeCount = static_cast<int>(edges.size());
         const int choice = pick(0, edgeCount + 2);
-        return choice < edgeCount ? edges.begin()[choice] : pick(-9000, 36000);
+        return choice < edgeCount ? edges.begin()[choice] : pick(low, high);
+    }
+
+    // A coordinate of the column as a session file may hold it, in
+    // hundredths: a right ascension from 0 to 360, a declination from -90 to
+    // 90 degrees, the edges more often.
+    int hundredthsOf(Column column) {
+        return column == Column::rightasc1 || column == Column::rightasc2
+                   ? hundredths({0, 36000}, 0, 36000)
+                   : hundredths({-9000, 9000}, -9000, 9000);
     }
 
 private:
@@ -71,6 +81,12 @@ private:
     QString stored_;
 };
 
+// The lowest whole number a column may hold in a session file: positions
+// stay on the chart picture, meteor numbers take any 16-bit value.
+inline int LowestWhole(Column column) {
+    return column == Column::number ? -32768 : lowestPosition;
+}
+
 // A position or meteor number reads back rounded to a whole number, halves
 // to even.
 inline QString StoredWhole(const QString& typed, const QLocale& locale) {
@@ -88,15 +104,16 @@ inline std::pair<QString, QString> CoordinateTexts(double value, const QLocale& 
 
 // A row as typed and as it reads back, from three makers of (typed, stored)
 // text pairs, called column by column in a fixed order.
+// The number and coordinate makers are given the column they make a text for.
 template <class Whole, class Coordinate, class Text>
 std::pair<MeteorRecord, MeteorRecord> RandomRow(Whole whole, Coordinate coordinate, Text text) {
     MeteorRecord typed;
     MeteorRecord stored;
     for (Column c : {Column::x1, Column::y1, Column::x2, Column::y2, Column::number}) {
-        std::tie(typed.field(c), stored.field(c)) = whole();
+        std::tie(typed.field(c), stored.field(c)) = whole(c);
     }
     for (Column c : {Column::rightasc1, Column::decl1, Column::rightasc2, Column::decl2}) {
-        std::tie(typed.field(c), stored.field(c)) = coordinate();
+        std::tie(typed.field(c), stored.field(c)) = coordinate(c);
     }
     for (Column c : {Column::mag, Column::observ, Column::header, Column::time, Column::date,
                      Column::vel, Column::place}) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 
+#include "session/file_io.h"
 #include "session/session_file.h"
 #include "sky/calibration.h"
 #include "sky/path_coordinates.h"

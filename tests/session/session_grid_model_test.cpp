@@ -1,4 +1,4 @@
-#include "data_sheet/session_grid_model.h"
+#include "session/session_grid_model.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <QStringList>
 
 #include "session/session_table.h"
-#include "test_meteors.h"
+#include "tests/data_sheet/test_meteors.h"
 
 namespace orvenda {
 namespace {
@@ -16,7 +16,7 @@ using testing::TestMeteor;
 using testing::TestMeteors;
 
 class SessionGridModelTest : public ::testing::Test {
-  protected:
+protected:
     // The model's cells of one row, in grid column order.
     QStringList Cells(int row) const {
         QStringList cells;

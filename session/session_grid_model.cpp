@@ -1,4 +1,4 @@
-#include "data_sheet/session_grid_model.h"
+#include "session/session_grid_model.h"
 
 #include <cstddef>
 #include <utility>

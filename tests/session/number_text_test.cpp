@@ -1,0 +1,197 @@
+// Numbers and their texts: the texts the table writes, the numbers saving
+// reads from them, and the positions the chart reads back.
+
+#include "session/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace orvenda {
+namespace {
+
+// --- number to text ---
+
+struct PositionCase {
+    float value;
+    const char* text;
+};
+
+TEST(NumberText, PositionsKeepSevenSignificantDigits) {
+    const PositionCase cases[] = {
+        {975.0f, "975"},
+        {97.5f, "97.5"},
+        {12.3f, "12.3"},
+        {-7.3f, "-7.3"},
+        {0.0f, "0"},
+        {-0.0f, "0"},
+        {0.5f, "0.5"},
+        {1234567.0f, "1234567"},
+        {9999999.0f, "9999999"},
+        {-32768.0f, "-32768"},
+        {12345.67f, "12345.67"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PositionText(c.value, QLocale::c()), c.text) << c.value;
+    }
+}
+
+struct CoordinateCase {
+    double value;
+    const char* text;
+};
+
+TEST(NumberText, CoordinatesKeepFifteenSignificantDigits) {
+    const CoordinateCase cases[] = {
+        {97.5, "97.5"}, {359.99, "359.99"}, {-7.3, "-7.3"},         {0.0, "0"},         {-0.0, "0"},
+        {360.0, "360"}, {0.1 + 0.2, "0.3"}, {12345.67, "12345.67"}, {-89.99, "-89.99"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CoordinateText(c.value, QLocale::c()), c.text) << c.value;
+    }
+    EXPECT_EQ(CoordinateText(std::optional<double>(), QLocale::c()), "");
+    EXPECT_EQ(CoordinateText(std::optional<double>(97.5), QLocale::c()), "97.5");
+}
+
+TEST(NumberText, UsesTheLocaleDecimalSeparatorWithoutGroupSeparators) {
+    const QLocale german(QLocale::German);
+    EXPECT_EQ(PositionText(97.5f, german), "97,5");
+    EXPECT_EQ(PositionText(12345.5f, german), "12345,5");
+    EXPECT_EQ(CoordinateText(12345.67, german), "12345,67");
+    EXPECT_EQ(CoordinateText(-7.3, german), "-7,3");
+    EXPECT_EQ(IntegerText(-32768, german), "-32768");
+    EXPECT_EQ(IntegerText(32767, QLocale(QLocale::English, QLocale::UnitedStates)), "32767");
+    EXPECT_EQ(IntegerText(0, QLocale::c()), "0");
+}
+
+// --- text to number ---
+
+struct Int16Case {
+    const char* text;
+    std::optional<std::int16_t> value;
+};
+
+TEST(TextToInt16, RoundsHalvesToEvenWithinSixteenBits) {
+    const Int16Case cases[] = {
+        {"975", 975},     {"12.5", 12},       {"13.5", 14},
+        {"2.5", 2},       {"-2.5", -2},       {"-3.5", -4},
+        {"0.49", 0},      {"-0.5", 0},        {" 12 ", 12},
+        {"\t7\t", 7},     {"007", 7},         {"+5", 5},
+        {"32767", 32767}, {"32767.4", 32767}, {"32767.5", {}},
+        {"32768", {}},    {"-32768", -32768}, {"-32768.5", -32768},
+        {"-32769", {}},   {"-32768.6", {}},   {"1e3", 1000},
+        {"", {}},         {"   ", {}},        {"abc", {}},
+        {"12abc", {}},    {"1,5", {}},        {"1,000", {}},
+        {"nan", {}},      {"inf", {}},        {"-inf", {}},
+        {"1e400", {}},    {"0x10", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TextToInt16(c.text, QLocale::c()), c.value) << '"' << c.text << '"';
+    }
+}
+
+TEST(TextToDouble, ReadsFiniteLocaleNumbersOnly) {
+    EXPECT_EQ(TextToDouble("97.5", QLocale::c()), 97.5);
+    EXPECT_EQ(TextToDouble(" -7.25 ", QLocale::c()), -7.25);
+    EXPECT_EQ(TextToDouble("360", QLocale::c()), 360.0);
+    for (const char* bad :
+         {"", " ", "north", "1,5", "NaN", "nan", "inf", "-inf", "1e400", "97.5.1"}) {
+        EXPECT_FALSE(TextToDouble(bad, QLocale::c()).has_value()) << '"' << bad << '"';
+    }
+}
+
+TEST(ReadPlainNumber, AgreesWithTheLocaleOnPlainTextsAndLeavesTheRestToIt) {
+    const QLocale c = QLocale::c();
+    const QLocale german(QLocale::German);
+    struct Case {
+        const char* text;
+        const QLocale* locale;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"0", &c, true},
+        {"-0", &c, true},
+        {"1500", &c, true},
+        {"-7.3", &c, true},
+        {"359.99", &c, true},
+        {"0.1", &c, true},
+        {"123456789012345678901234567890", &c, true},
+        {"97,5", &german, true},
+        {"-4,89", &german, true},
+        {"97.5", &german, false},
+        {"", &c, false},
+        {"-", &c, false},
+        {".5", &c, false},
+        {"5.", &c, false},
+        {"1.2.3", &c, false},
+        {"+5", &c, false},
+        {"1e5", &c, false},
+        {" 5", &c, false},
+        {"5-", &c, false},
+        {"1,500", &c, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.text);
+        const QString text = QString::fromLatin1(k.text);
+        const auto plain =
+            ReadPlainNumber(text, k.locale->decimalPoint().at(0), k.locale->negativeSign().at(0));
+        ASSERT_EQ(plain.has_value(), k.plain);
+        if (plain) {
+            bool ok = false;
+            const double viaLocale = k.locale->toDouble(text, &ok);
+            ASSERT_TRUE(ok);
+            EXPECT_EQ(*plain, viaLocale);
+            EXPECT_EQ(std::signbit(*plain), std::signbit(viaLocale));
+        }
+    }
+}
+
+TEST(TextToNumber, FollowsTheLocale) {
+    const QLocale german(QLocale::German);
+    EXPECT_EQ(TextToDouble("97,5", german), 97.5);
+    EXPECT_EQ(TextToInt16("97,5", german), std::optional<std::int16_t>(98));
+    EXPECT_EQ(TextToInt16("12,5", german), std::optional<std::int16_t>(12));
+    // The German group separator is the point: "1.500" is not fifteen hundred.
+    EXPECT_FALSE(TextToInt16("1.500", german).has_value());
+    EXPECT_FALSE(TextToDouble("1.5", german).has_value());
+}
+
+// --- positions read back for the marks ---
+
+TEST(PositionReader, ReadsWhatPositionTextWritesAndWhatTheLocaleReads) {
+    const QLocale german(QLocale::German);
+    const struct {
+        const char* text;
+        const QLocale* locale;
+        bool ok;
+        float value;
+    } cases[] = {
+        {"975", &german, true, 975.0f},
+        {"-7,5", &german, true, -7.5f},
+        {"12345,67", &german, true, 12345.67f},
+        {"0", &german, true, 0.0f},
+        {"1e3", &german, true, 1000.0f},  // not plain: the locale reads it
+        {"", &german, false, 0.0f},
+        {"abc", &german, false, 0.0f},
+        {"1e39", &german, false, 0.0f},  // beyond single precision
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const PositionReader reader(*c.locale);
+        float value = -1;
+        ASSERT_EQ(reader.read(QString::fromLatin1(c.text), value), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(value, c.value);
+        }
+    }
+    const PositionReader reader(german);
+    for (float position : {0.0f, 1500.0f, -30.0f, 97.5f, 12345.67f, -32768.0f}) {
+        float value = 0;
+        ASSERT_TRUE(reader.read(PositionText(position, german), value)) << position;
+        EXPECT_EQ(value, position);
+    }
+}
+
+}  // namespace
+}  // namespace orvenda
