@@ -63,7 +63,22 @@ DataSheet::DataSheet(SessionGridModel& model, ChartMarks& marks, QWidget* parent
 
     // The view has already moved the current row to the clicked cell when
     // clicked() arrives.
-    connect(MSFlexGrid1, &QAbstractItemView::clicked, this, [this] { MSFlexGrid1_Click(); });
+    connect(MSFlexGrid1, &QAbstractItemView::clicked, this, [this] {
+        // A click that made its row current has highlighted it already.
+        if (!highlightedByMove_) {
+            MSFlexGrid1_Click();
+        }
+        highlightedByMove_ = false;
+    });
+    // However the current row moves (a click, the arrow keys, Page Up/Down,
+    // Home/End), the meteor in it is the green one and the one Delete removes.
+    connect(MSFlexGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid() && !deleting_) {
+                    MSFlexGrid1_Click();
+                    highlightedByMove_ = true;
+                }
+            });
     // With whole-row selection the view selects no column on a title click;
     // the click makes the title row current instead.
     connect(titles, &QHeaderView::sectionClicked, this,
@@ -115,6 +130,8 @@ void DataSheet::SetColumnTitles() {
 
 void DataSheet::ShowWindow() {
     show();
+    raise();
+    activateWindow();
 }
 
 void DataSheet::HideWindow() {
@@ -167,7 +184,13 @@ void DataSheet::Command1_Click() {
     const int selected = currentGridRow() - 1;
     const int count = model_.rowCount();
     if (selected >= 0 && selected < count) {
+        // The view would make the next meteor current; after a Delete no
+        // meteor is, so none is green and Delete waits for the next choice.
+        deleting_ = true;
         model_.removeMeteor(selected);
+        setCurrentGridRow(0);
+        deleting_ = false;
+        emit meteorDeleted(selected);
     }
     Command1->setEnabled(false);
     marks_.RedrawAllRed();

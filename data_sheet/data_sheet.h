@@ -19,6 +19,7 @@ public:
 
     // Writes the nine column titles; afterwards the current cell is row 0, column 8.
     void SetColumnTitles();
+    // Shows the window, or raises and activates it when it is shown already.
     void ShowWindow();
     void HideWindow();
 
@@ -36,6 +37,10 @@ public:
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;
 
+signals:
+    // Delete removed table row `index`.
+    void meteorDeleted(int index);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -52,6 +57,10 @@ private:
     ChartMarks& marks_;
     // The current column while the title row is current (no meteor cell is).
     int titleRowColumn_ = 0;
+    // The current row moved and its meteor was highlighted: the click that
+    // moved it has nothing more to do.
+    bool highlightedByMove_ = false;
+    bool deleting_ = false;
 };
 
 }  // namespace orvenda

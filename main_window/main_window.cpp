@@ -275,9 +275,24 @@ void MainWindow::Form_Load() {
     pickEnabled_ = 1;
     geometry_.oldFrameWidth = geometry_.frame1.width;
     geometry_.oldFrameHeight = geometry_.frame1.height;
+}
 
-    dataSheet_ = new DataSheet(*model_, *marks_, this);
-    dataSheet_->SetColumnTitles();
+DataSheet& MainWindow::dataSheet() {
+    // Made on first use: a start-up does not pay for a window it may never show.
+    if (dataSheet_ == nullptr) {
+        dataSheet_ = new DataSheet(*model_, *marks_, this);
+        dataSheet_->SetColumnTitles();
+        connect(dataSheet_, &DataSheet::meteorDeleted, this, [this] {
+            sessionSaved_ = 0;  // the file still holds the deleted meteor
+        });
+    }
+    return *dataSheet_;
+}
+
+void MainWindow::HideDataSheet() {
+    if (dataSheet_ != nullptr) {
+        dataSheet_->hide();
+    }
 }
 
 // --- Geometry ----------------------------------------------------------------
@@ -614,7 +629,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 // --- Data sheet ----------------------------------------------------------------
 
 void MainWindow::MenuEditData_Click() {
-    dataSheet_->ShowWindow();
+    dataSheet().ShowWindow();
 }
 
 // --- Files -----------------------------------------------------------------------
@@ -755,6 +770,17 @@ void MainWindow::MenuClose_Click() {
         return;
     }
     DiscardSession();
+    // The title picture has no chart: nothing is converted over it until a
+    // chart is chosen or a file opened, and it is shown from its top-left corner.
+    path_.mapNumber = 0;
+    path_.beginRA.reset();
+    path_.beginDec.reset();
+    path_.endRA.reset();
+    path_.endDec.reset();
+    horizontalScrollBar_->setValue(0);
+    verticalScrollBar_->setValue(0);
+    geometry_.picture1.left = 0;
+    geometry_.picture1.top = 0;
     ShowImage(titleImage_);
     for (QLineEdit* field : {chartNameEdit_, velocityEdit_, magnitudeEdit_, timeEdit_, dateEdit_,
                              headerEdit_, placeEdit_, observerEdit_}) {
@@ -798,7 +824,7 @@ void MainWindow::ConfirmMapChange() {
 
 void MainWindow::EndProgram() {
     quitting_ = true;
-    dataSheet_->hide();
+    HideDataSheet();
     close();
 }
 
@@ -808,7 +834,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     quitting_ = true;
-    dataSheet_->hide();
+    HideDataSheet();
     event->accept();
 }
 

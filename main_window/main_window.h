@@ -49,7 +49,7 @@ public:
 
     const SessionTable& sessionTable() const { return table_; }
     SessionGridModel& gridModel() { return *model_; }
-    DataSheet& dataSheet() { return *dataSheet_; }
+    DataSheet& dataSheet();
     ChartMarksLayer& chartMarks() { return *marks_; }
     const MainWindowGeometry& layoutGeometry() const { return geometry_; }
 
@@ -134,6 +134,7 @@ private:
     bool ConfirmDiscardOnClose();
     void ConfirmMapChange();
     void EndProgram();
+    void HideDataSheet();
 
     std::unique_ptr<UserDialogs> ownDialogs_;
     UserDialogs& dialogs_;

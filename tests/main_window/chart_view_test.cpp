@@ -69,7 +69,7 @@ TEST_F(ChartViewTest, MissingChartImageChangesNothingAndSaysWhichFile) {
     EXPECT_TRUE(message.text.contains(QStringLiteral("map9.jpg"))) << message.text.toStdString();
     EXPECT_EQ(message.title, QStringLiteral("Orvenda 2"));
     EXPECT_EQ(Ui(w).Picture1->image(), title);
-    EXPECT_EQ(w.mapNumber(), 2);  // Close leaves the number of the last chart
+    EXPECT_EQ(w.mapNumber(), 0);  // after Close no chart is shown
     EXPECT_TRUE(Ui(w).Text13->text().isEmpty());
     for (const QAction* item : Ui(w).MenuMapItems) {
         EXPECT_FALSE(item->isChecked());

@@ -66,7 +66,7 @@ TEST_F(MarksRedrawTest, DeleteAfterAClickLeavesExactlyTheRemainingMarksInRed) {
     ASSERT_NO_FATAL_FAILURE(OpenDenseSession(400));
     MainWindow& w = *window;
     DataSheet& sheet = w.dataSheet();
-    for (const int gridRow : {1, 400, 200, 37, 2, 150, 150, 396}) {
+    for (const int gridRow : {1, 399, 200, 37, 2, 150, 150, 393}) {
         SCOPED_TRACE(gridRow);
         ClickRow(gridRow);
         sheet.Command1_Click();

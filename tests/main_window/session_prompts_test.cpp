@@ -77,7 +77,6 @@ TEST_P(PromptTableTest, AnswerDecides) {
     const PromptCase& c = GetParam();
     MainWindow& w = *window;
     const QImage imageBefore = Ui(w).Picture1->image();
-    const std::int16_t mapBefore = w.mapNumber();
     const QString saved = InWorkDir(QStringLiteral("saved.orv"));
     if (c.answer) {
         dialogs.answers.push_back(*c.answer);
@@ -163,7 +162,7 @@ TEST_P(PromptTableTest, AnswerDecides) {
         EXPECT_EQ(Ui(w).Picture1->image().size(), QSize(568, 480));
         EXPECT_TRUE(Ui(w).MenuMap->isEnabled());
         EXPECT_TRUE(Ui(w).MenuFileLoad->isEnabled());
-        EXPECT_EQ(w.mapNumber(), mapBefore);
+        EXPECT_EQ(w.mapNumber(), 0);
     } else {
         // Nothing changed on screen.
         EXPECT_EQ(Ui(w).Picture1->image(), imageBefore);
@@ -222,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 using PromptTest = MainWindowTest;
 
-TEST_F(PromptTest, CloseResetsTheEntryButKeepsReadoutsNumberAndChartNumber) {
+TEST_F(PromptTest, CloseResetsTheEntryAndTheChartButKeepsReadoutsAndNumber) {
     MainWindow& w = *window;
     ASSERT_TRUE(w.MenuMapClick(3));
     AcceptMeteor(1500, 600, 3000, 600);
@@ -252,7 +251,7 @@ TEST_F(PromptTest, CloseResetsTheEntryButKeepsReadoutsNumberAndChartNumber) {
     EXPECT_EQ(Ui(w).Text3->text(), t3);
     EXPECT_EQ(Ui(w).Text4->text(), t4);
     EXPECT_EQ(Ui(w).Text16->text(), QStringLiteral("77"));
-    EXPECT_EQ(w.mapNumber(), 3);
+    EXPECT_EQ(w.mapNumber(), 0);
     for (const QAction* item : Ui(w).MenuMapItems) {
         EXPECT_FALSE(item->isChecked());
     }
@@ -295,20 +294,17 @@ TEST_F(PromptTest, SameChartWithUnsavedRowsDoesNothingAtAll) {
     MainWindow& w = *window;
     ASSERT_TRUE(w.MenuMapClick(3));
     AcceptMeteor(1500, 600, 3000, 600);
-    dialogs.fileNames.push_back(InWorkDir(QStringLiteral("s.orv")));
-    ASSERT_TRUE(w.MenuFileSave_Click());
-    w.MenuClose_Click();  // nothing unsaved: no question; mapNumber stays 3
-    ASSERT_EQ(w.mapNumber(), 3);
-    AcceptMeteor(1500, 600, 3000, 600);  // on the title image
     ASSERT_EQ(w.sessionSaved(), 0);
+    const QImage image = Ui(w).Picture1->image();
+    const QImage drawings = Ui(w).Picture1->drawings().copy();
     dialogs.calls.clear();
 
     Ui(w).MenuMapItems[2]->trigger();  // Map 3 again
     EXPECT_TRUE(dialogs.calls.empty());
-    EXPECT_EQ(Ui(w).Picture1->image().size(), QSize(568, 480));
-    EXPECT_TRUE(Ui(w).Text13->text().isEmpty());
-    EXPECT_FALSE(Ui(w).MenuMapItems[2]->isChecked());
-    EXPECT_TRUE(Ui(w).MenuMap->isEnabled());
+    EXPECT_EQ(Ui(w).Picture1->image(), image);
+    EXPECT_TRUE(Ui(w).Picture1->drawings() == drawings);
+    EXPECT_EQ(Ui(w).Text13->text(), QStringLiteral("Map 3"));
+    EXPECT_TRUE(Ui(w).MenuMapItems[2]->isChecked());
     EXPECT_EQ(w.sessionTable().rowCount(), 1);
 
     // Another chart asks.
@@ -316,7 +312,30 @@ TEST_F(PromptTest, SameChartWithUnsavedRowsDoesNothingAtAll) {
     Ui(w).MenuMapItems[3]->trigger();
     EXPECT_EQ(Questions(), 1u);
     EXPECT_EQ(w.mapNumber(), 3);
-    EXPECT_EQ(Ui(w).Picture1->image().size(), QSize(568, 480));
+    EXPECT_EQ(Ui(w).Picture1->image(), image);
+}
+
+// After Close the title picture has no coordinates, and shows from its top-left corner.
+TEST_F(PromptTest, AfterCloseNothingIsConvertedOverTheTitlePicture) {
+    MainWindow& w = *window;
+    Show();
+    ASSERT_TRUE(w.MenuMapClick(5));  // larger than the viewport
+    Ui(w).HScroll1->setValue(Ui(w).HScroll1->maximum());
+    Ui(w).VScroll2->setValue(Ui(w).VScroll2->maximum());
+    w.Picture1_MouseMove(3000, 3000);
+    ASSERT_FALSE(Ui(w).Text1->text().isEmpty());
+    w.MenuClose_Click();
+    EXPECT_EQ(w.mapNumber(), 0);
+    EXPECT_EQ(Ui(w).Picture1->pos(), QPoint(0, 0));
+    EXPECT_EQ(Ui(w).HScroll1->value(), 0);
+    EXPECT_EQ(Ui(w).VScroll2->value(), 0);
+
+    w.Picture1_MouseMove(1500, 600);
+    EXPECT_TRUE(Ui(w).Text1->text().isEmpty());
+    EXPECT_TRUE(Ui(w).Text2->text().isEmpty());
+    w.Picture1_MouseDown(ChartPicture::leftButton, 1500, 600);
+    w.Picture1_MouseMove(3000, 600);
+    EXPECT_TRUE(Ui(w).Text3->text().isEmpty());
 }
 
 TEST_F(PromptTest, MapChangeResetsThePickingState) {
@@ -353,7 +372,8 @@ TEST_F(PromptTest, MapChangeToAMissingChartKeepsTheDiscard) {
     EXPECT_EQ(Ui(w).Picture1->image().size(), QSize(300, 200));
 }
 
-TEST_F(PromptTest, ADeleteAloneDoesNotMakeCloseAsk) {
+// The saved file still holds the deleted meteor: Close asks as after an Accept.
+TEST_F(PromptTest, ADeleteMakesCloseAsk) {
     MainWindow& w = *window;
     ASSERT_TRUE(w.MenuMapClick(1));
     AcceptMeteor(1500, 600, 3000, 600);
@@ -365,9 +385,17 @@ TEST_F(PromptTest, ADeleteAloneDoesNotMakeCloseAsk) {
     w.dataSheet().MSFlexGrid1_Click();
     w.dataSheet().Command1_Click();
     ASSERT_EQ(w.sessionTable().rowCount(), 1);
+    EXPECT_EQ(w.sessionSaved(), 0);
+    dialogs.answers.push_back(Cancel);
     w.MenuClose_Click();
-    EXPECT_EQ(Questions(), 0u);
-    EXPECT_EQ(w.sessionTable().rowCount(), 0);
+    EXPECT_EQ(Questions(), 1u);
+    EXPECT_EQ(w.sessionTable().rowCount(), 1);
+
+    // A Delete that removes nothing (no meteor current) changes nothing.
+    dialogs.fileNames.push_back(InWorkDir(QStringLiteral("s.orv")));
+    ASSERT_TRUE(w.MenuFileSave_Click());
+    w.dataSheet().Command1_Click();
+    EXPECT_EQ(w.sessionSaved(), 1);
 }
 
 TEST_F(PromptTest, QuitWithNothingUnsavedEndsAtOnceAlsoWithTheSheetHidden) {
