@@ -33,6 +33,24 @@ QString ChartImagePath(int mapNumber) {
                             QStringLiteral("../share/orvenda2/maps/") + name);
 }
 
+QStringList ChartImageFolders() {
+    return {QDir(QStringLiteral("maps")).absolutePath(),
+            QDir::cleanPath(QDir(QCoreApplication::applicationDirPath())
+                                .filePath(QStringLiteral("../share/orvenda2/maps")))};
+}
+
+QString MissingChartNote(int mapNumber) {
+    if (QFileInfo::exists(ChartImagePath(mapNumber))) {
+        return QString();
+    }
+    QStringList folders;
+    for (const QString& folder : ChartImageFolders()) {
+        folders << QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(folder));
+    }
+    return QStringLiteral("It is in none of the folders searched: %1.")
+        .arg(folders.join(QStringLiteral(" and ")));
+}
+
 QString ShowerTablePath() {
     return LocalOrInstalled(QStringLiteral("showers.csv"),
                             QStringLiteral("../share/orvenda2/showers/showers.csv"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "showers/shower_table.h"
 
@@ -11,6 +12,14 @@ namespace orvenda {
 // (share/orvenda2/maps beside the program's bin folder). When neither exists
 // the working-directory path is returned, so that a failure names it.
 QString ChartImagePath(int mapNumber);
+
+// The folders searched for chart images, in that order, as absolute paths:
+// maps/ below the working directory, then the installed charts.
+QStringList ChartImageFolders();
+
+// For a chart image found in none of those folders, a sentence naming every
+// folder that was searched; else nothing.
+QString MissingChartNote(int mapNumber);
 
 // The table of meteor showers: the user's own "showers.csv" in the working
 // directory (beside maps/) when it exists, else the table installed with the

@@ -25,11 +25,13 @@ void ChartMarksLayer::EraseDrawings() {
     picture_.eraseDrawings();
     drawings_ = Drawings::blank;
     greenRow_ = -1;
+    beginningShown_ = false;
 }
 
 void ChartMarksLayer::ImageReplaced() {
     drawings_ = Drawings::blank;
     greenRow_ = -1;
+    beginningShown_ = false;
 }
 
 void ChartMarksLayer::DrawPickedPath(float x1, float y1, float x2, float y2) {
@@ -38,6 +40,19 @@ void ChartMarksLayer::DrawPickedPath(float x1, float y1, float x2, float y2) {
         painter.drawMark(x1, y1, x2, y2, markRed);
     }
     drawings_ = Drawings::other;
+    beginningShown_ = false;  // the path's own circle marks its beginning
+}
+
+void ChartMarksLayer::ShowBeginning(float x, float y) {
+    if (beginningShown_) {
+        const int green = greenRow_;
+        EraseDrawings();
+        DrawSessionMarks(green);
+    }
+    // The circle a path's mark has around its beginning, so that the whole
+    // path's mark later covers it exactly.
+    DrawPickedPath(x, y, x, y);
+    beginningShown_ = true;
 }
 
 void ChartMarksLayer::MarksInserted(int first, int last) {

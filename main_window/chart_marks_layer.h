@@ -41,6 +41,10 @@ public:
 
     // Draws the mark of the path being entered, in red, over the session's.
     void DrawPickedPath(float x1, float y1, float x2, float y2);
+    // Shows where the path being entered begins, until its end is fixed
+    // (DrawPickedPath) or the drawings are erased; a beginning shown before
+    // goes away.
+    void ShowBeginning(float x, float y);
     // The picture was given a new image, which erased its drawings.
     void ImageReplaced();
 
@@ -61,6 +65,7 @@ private:
     Drawings drawings_ = Drawings::blank;
     int greenRow_ = -1;
     QRect damage_;
+    bool beginningShown_ = false;
 };
 
 }  // namespace orvenda

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QResizeEvent>
+#include <QWheelEvent>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -134,6 +135,8 @@ void MainWindow::CreateControls() {
         bar->setEnabled(false);  // until the first layout pass
     }
     vScroll_ = hScroll_ = ScrollBarSettings{0, 1, 1};
+    chartFrame_->installEventFilter(this);
+    chartPicture_->installEventFilter(this);
     connect(horizontalScrollBar_, &QScrollBar::valueChanged, this, &MainWindow::HScroll1_Scroll);
     connect(verticalScrollBar_, &QScrollBar::valueChanged, this, &MainWindow::VScroll2_Scroll);
 
@@ -401,6 +404,27 @@ void MainWindow::VScroll2_Scroll() {
     PlacePicture();
 }
 
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched != chartFrame_ && watched != chartPicture_) || event->type() != QEvent::Wheel) {
+        return QMainWindow::eventFilter(watched, event);
+    }
+    // The scroll bars stay the one truth of the picture's position: the wheel
+    // moves them, and they move the picture. Shift or a sideways wheel
+    // scrolls sideways; Shift is taken off, as a scroll bar would page with it.
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    const QPoint angle = wheel->angleDelta();
+    const bool sideways =
+        (wheel->modifiers() & Qt::ShiftModifier) || std::abs(angle.x()) > std::abs(angle.y());
+    QScrollBar* bar = sideways ? horizontalScrollBar_ : verticalScrollBar_;
+    if (bar->isEnabled()) {
+        QWheelEvent forwarded(wheel->position(), wheel->globalPosition(), wheel->pixelDelta(),
+                              angle, wheel->buttons(), wheel->modifiers() & ~Qt::ShiftModifier,
+                              wheel->phase(), wheel->inverted(), wheel->source());
+        QCoreApplication::sendEvent(bar, &forwarded);
+    }
+    return true;
+}
+
 // --- Charts ------------------------------------------------------------------
 
 bool MainWindow::MenuMapClick(int chart) {
@@ -423,9 +447,14 @@ std::optional<QImage> MainWindow::ReadChartImage(int chart, const QString& conse
     QImageReader reader(fileName);
     QImage image = reader.read();
     if (image.isNull()) {
-        ShowProblem(QStringLiteral("The chart image \"%1\" could not be read: %2.%3")
-                        .arg(QDir::toNativeSeparators(fileName), reader.errorString(),
-                             consequence.isEmpty() ? QString() : QLatin1Char(' ') + consequence));
+        QString message = QStringLiteral("The chart image \"%1\" could not be read: %2.")
+                              .arg(QDir::toNativeSeparators(fileName), reader.errorString());
+        for (const QString& more : {MissingChartNote(chart), consequence}) {
+            if (!more.isEmpty()) {
+                message += QLatin1Char(' ') + more;
+            }
+        }
+        ShowProblem(message);
         return std::nullopt;
     }
     return image;
@@ -480,6 +509,7 @@ void MainWindow::Picture1_MouseDown(int button, float x, float y) {
         ComputeCoordinates(path_);
         ShowCoordinates(true);
         beginFixed_ = 1;
+        marks_->ShowBeginning(x, y);
     }
     if (beginFixed_ == 1 && button == ChartPicture::rightButton && pickEnabled_ == 1) {
         path_.endX = x;

@@ -100,6 +100,8 @@ protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The mouse wheel over the chart scrolls it through the scroll bars.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // A field of the form the user types into, as its label names it.

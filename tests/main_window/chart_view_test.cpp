@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 
+#include "main_window/chart_files.h"
 #include "main_window_fixture.h"
 
 namespace orvenda::testing {
@@ -67,6 +68,11 @@ TEST_F(ChartViewTest, MissingChartImageChangesNothingAndSaysWhichFile) {
     ASSERT_EQ(Messages(), 1u);
     const ScriptedDialogs::Call message = dialogs.callsOf(ScriptedDialogs::Kind::Message)[0];
     EXPECT_TRUE(message.text.contains(QStringLiteral("map9.jpg"))) << message.text.toStdString();
+    // Every folder searched is named.
+    for (const QString& folder : ChartImageFolders()) {
+        EXPECT_TRUE(message.text.contains(QDir::toNativeSeparators(folder)))
+            << message.text.toStdString();
+    }
     EXPECT_EQ(message.title, QStringLiteral("Orvenda 2"));
     EXPECT_EQ(Ui(w).Picture1->image(), title);
     EXPECT_EQ(w.mapNumber(), 0);  // after Close no chart is shown
@@ -310,6 +316,50 @@ TEST_F(ChartViewTest, MinimizingAndRestoringKeepsTheLayout) {
     EXPECT_FLOAT_EQ(w.layoutGeometry().frame1.height, before.frame1.height);
     EXPECT_FLOAT_EQ(w.layoutGeometry().picture1.left, before.picture1.left);
 }
+
+// The wheel over the chart moves the scroll bars, and they move the picture.
+struct WheelCase {
+    const char* name;
+    QPoint angle;
+    Qt::KeyboardModifiers modifiers;
+    bool sideways;
+};
+
+void PrintTo(const WheelCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WheelTest : public MainWindowTest, public ::testing::WithParamInterface<WheelCase> {};
+
+TEST_P(WheelTest, ScrollsThroughTheScrollBars) {
+    const WheelCase& c = GetParam();
+    MainWindow& w = *window;
+    Show();
+    ASSERT_TRUE(w.MenuMapClick(5));  // larger than the viewport both ways
+    QScrollBar* moved = c.sideways ? Ui(w).HScroll1 : Ui(w).VScroll2;
+    QScrollBar* still = c.sideways ? Ui(w).VScroll2 : Ui(w).HScroll1;
+    ASSERT_GT(moved->maximum(), 0);
+    const QPointF at(50, 50);
+    QWheelEvent down(at, Ui(w).Picture1->mapToGlobal(at), {}, -c.angle, Qt::NoButton, c.modifiers,
+                     Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(Ui(w).Picture1, &down);
+    EXPECT_GT(moved->value(), 0);
+    EXPECT_EQ(still->value(), 0);
+    EXPECT_EQ(Ui(w).Picture1->x() + 0, -Pixels(c.sideways ? moved->value() : 0));
+    EXPECT_EQ(Ui(w).Picture1->y() + 0, -Pixels(c.sideways ? 0 : moved->value()));
+
+    QWheelEvent up(at, Ui(w).Picture1->mapToGlobal(at), {}, c.angle, Qt::NoButton, c.modifiers,
+                   Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(Ui(w).Picture1, &up);
+    EXPECT_EQ(moved->value(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wheels, WheelTest,
+    ::testing::Values(WheelCase{"Wheel", QPoint(0, 120), Qt::NoModifier, false},
+                      WheelCase{"ShiftWheel", QPoint(0, 120), Qt::ShiftModifier, true},
+                      WheelCase{"SidewaysWheel", QPoint(120, 0), Qt::NoModifier, true}),
+    [](const ::testing::TestParamInfo<WheelCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace orvenda::testing

@@ -147,7 +147,26 @@ TEST_F(PickingTest, BeginningFixedTheEndFollowsThePointer) {
     EXPECT_EQ(Ui(w).Text1->text(), beginRa);
     EXPECT_EQ(Ui(w).Text3->text(), Expected(3000, 1500).first);
     EXPECT_EQ(Ui(w).Text4->text(), Expected(3000, 1500).second);
-    EXPECT_TRUE(NothingDrawn());
+    // A small red circle shows the fixed beginning; nothing follows the pointer.
+    EXPECT_TRUE(DrawnNear(100, 40, 4, red));
+    EXPECT_FALSE(DrawnNear(200, 100, 3, red));
+}
+
+TEST_F(PickingTest, TheBeginningMarkMovesWithTheBeginningAndEndsInThePathsMark) {
+    MainWindow& w = *window;
+    AcceptMeteor(600, 2400, 2400, 2400);  // a meteor already drawn
+    w.Picture1_MouseDown(ChartPicture::leftButton, 1500, 600);
+    w.Picture1_MouseDown(ChartPicture::leftButton, 3000, 600);  // moved
+    EXPECT_FALSE(DrawnNear(100, 40, 4, red));
+    EXPECT_TRUE(DrawnNear(200, 40, 4, red));
+    EXPECT_TRUE(DrawnAt(100, 160, red));  // the accepted meteor stays
+    w.Picture1_MouseDown(ChartPicture::rightButton, 3000, 1500);
+    const QImage withBeginning = Ui(w).Picture1->drawings().copy();
+
+    // The same picture as a path picked in one go.
+    w.Command2_Click();
+    PickPath(3000, 600, 3000, 1500);
+    EXPECT_TRUE(Ui(w).Picture1->drawings() == withBeginning);
 }
 
 TEST_F(PickingTest, LeftLeftRightRunsFromTheSecondLeftClick) {
