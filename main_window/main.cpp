@@ -12,6 +12,17 @@
 
 namespace {
 
+class DesktopSessionEnd : public orvenda::SessionEndRequest {
+public:
+    explicit DesktopSessionEnd(QSessionManager& manager) : manager_(manager) {}
+    bool allowsInteraction() override { return manager_.allowsInteraction(); }
+    void cancel() override { manager_.cancel(); }
+    void release() override { manager_.release(); }
+
+private:
+    QSessionManager& manager_;
+};
+
 // An installation check: can every chart image and the shower table be found
 // and read from here?
 int CheckCharts() {
@@ -58,13 +69,8 @@ int main(int argc, char** argv) {
     orvenda::MainWindow window;
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
                      [&window](QSessionManager& manager) {
-                         const bool mayAsk = manager.allowsInteraction();
-                         if (!window.CommitSession(mayAsk) && mayAsk) {
-                             manager.cancel();
-                         }
-                         if (mayAsk) {
-                             manager.release();
-                         }
+                         DesktopSessionEnd request(manager);
+                         window.CommitDataRequest(request);
                      });
     window.show();
     return app.exec();

@@ -868,6 +868,16 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void MainWindow::CommitDataRequest(SessionEndRequest& request) {
+    const bool mayAsk = request.allowsInteraction();
+    if (!CommitSession(mayAsk)) {
+        request.cancel();  // some desktops ignore it when they allowed no question
+    }
+    if (mayAsk) {
+        request.release();
+    }
+}
+
 bool MainWindow::CommitSession(bool mayAskUser) {
     if (sessionSaved_ == 1) {
         return true;

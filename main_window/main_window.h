@@ -31,6 +31,18 @@ namespace orvenda {
 
 inline const QString applicationTitle = QStringLiteral("Orvenda 2");
 
+// What the desktop's request at the end of its session offers the program.
+class SessionEndRequest {
+public:
+    virtual ~SessionEndRequest() = default;
+    // Whether the program may ask the user now.
+    virtual bool allowsInteraction() = 0;
+    // Asks the desktop to cancel the end of its session.
+    virtual void cancel() = 0;
+    // Done with the user; lets the desktop go on.
+    virtual void release() = 0;
+};
+
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -86,6 +98,9 @@ public:
     // The desktop session is ending: returns false to ask for the logout to
     // be cancelled (the user cancelled, or the save failed).
     bool CommitSession(bool mayAskUser);
+    // The desktop session is ending: asks as Quit does where the desktop
+    // allows it, and asks the desktop to cancel whenever meteors would be lost.
+    void CommitDataRequest(SessionEndRequest& request);
     // True once the program has been told to end.
     bool isQuitting() const { return quitting_; }
 

@@ -65,6 +65,17 @@ const QString mapChangeQuestion = QStringLiteral(
     "You are about to change the map during the session. All the unsaved data will be lost. "
     "Do you want to save data?");
 
+// A desktop ending its session, asking to be cancelled or not.
+struct Logout : SessionEndRequest {
+    explicit Logout(bool interaction) : interaction(interaction) {}
+    bool allowsInteraction() override { return interaction; }
+    void cancel() override { cancelled = true; }
+    void release() override { released = true; }
+    bool interaction;
+    bool cancelled = false;
+    bool released = false;
+};
+
 class WaysOut : public WindowTest {
 protected:
     void SetUp() override {
@@ -89,9 +100,12 @@ protected:
             case Way::closeBox:
                 return window->close();
             case Way::logoutMayAsk:
-                return window->CommitSession(true);
-            case Way::logoutSilent:
-                return window->CommitSession(false);
+            case Way::logoutSilent: {
+                Logout request(way == Way::logoutMayAsk);
+                window->CommitDataRequest(request);
+                EXPECT_EQ(request.released, way == Way::logoutMayAsk);
+                return !request.cancelled;
+            }
         }
         return false;
     }
