@@ -724,14 +724,20 @@ bool MainWindow::LoadSession(const QString& fileName) {
     return true;
 }
 
-void MainWindow::ExportCommand(SeparatorCode separatorCode) {
+QString MainWindow::ExportFileName(const QString& filter) {
     const QString fileName =
-        dialogs_.saveFileName(this, QStringLiteral("Save As"), exportFolder_, textFilter);
-    if (fileName.isEmpty()) {
-        return;
+        dialogs_.saveFileName(this, QStringLiteral("Save As"), exportFolder_, filter);
+    if (!fileName.isEmpty()) {
+        exportFolder_ = QFileInfo(fileName).absolutePath();
     }
-    exportFolder_ = QFileInfo(fileName).absolutePath();
-    ExportText(fileName, separatorCode);
+    return fileName;
+}
+
+void MainWindow::ExportCommand(SeparatorCode separatorCode) {
+    const QString fileName = ExportFileName(textFilter);
+    if (!fileName.isEmpty()) {
+        ExportText(fileName, separatorCode);
+    }
 }
 
 bool MainWindow::ExportText(const QString& fileName, SeparatorCode separatorCode) {

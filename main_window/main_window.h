@@ -135,6 +135,9 @@ private:
     // Ticks Map `chart` and unticks the others (0: none).
     void SetMapChecks(int chart);
     void ShowCoordinates(bool beginning);
+    // Asks for the name of an export file in the exports' folder; empty when
+    // the dialog was cancelled.
+    QString ExportFileName(const QString& filter);
     void ExportCommand(SeparatorCode separatorCode);
     void ShowProblem(const QString& text);
     // Asks the Close/Quit question when meteors are unsaved; returns true

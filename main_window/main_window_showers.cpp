@@ -1,8 +1,6 @@
 // The main window's shower association: the shower ID field, View > Radiants
 // and File > Export > Shower association (CSV).
 
-#include <QFileInfo>
-
 #include "main_window/main_window.h"
 #include "session/file_io.h"
 #include "showers/association.h"
@@ -91,13 +89,10 @@ void MainWindow::MenuFileExportShowers_Click() {
         }
         return;
     }
-    const QString fileName =
-        dialogs_.saveFileName(this, QStringLiteral("Save As"), exportFolder_, csvFilter);
-    if (fileName.isEmpty()) {
-        return;
+    const QString fileName = ExportFileName(csvFilter);
+    if (!fileName.isEmpty()) {
+        ExportShowers(fileName);
     }
-    exportFolder_ = QFileInfo(fileName).absolutePath();
-    ExportShowers(fileName);
 }
 
 bool MainWindow::ExportShowers(const QString& fileName) {
