@@ -242,7 +242,7 @@ TEST_F(WindowTest, CancelledSaveOrExportIsSilent) {
         dialogs.fileNames.push_back(QString());
         command.run(*window);
     }
-    EXPECT_EQ(dialogs.fileDialogs(), 4u);
+    EXPECT_EQ(dialogs.fileDialogs(), std::size(commands));
     EXPECT_TRUE(dialogs.messages().empty());
     EXPECT_EQ(State(), before);
 }
