@@ -122,6 +122,7 @@ void MainWindow::CreateControls() {
     chartPicture_->setImage(titleImage_);
     connect(chartPicture_, &ChartPicture::pointerMoved, this, &MainWindow::Picture1_MouseMove);
     connect(chartPicture_, &ChartPicture::buttonPressed, this, &MainWindow::Picture1_MouseDown);
+    radiantLayer_ = new RadiantLayer(*chartPicture_);
 
     horizontalScrollBar_ = new QScrollBar(Qt::Horizontal, client);
     horizontalScrollBar_->setObjectName(QStringLiteral("HScroll1"));
@@ -226,6 +227,8 @@ void MainWindow::CreateMenus() {
         named(exportMenu_->addAction(QStringLiteral("Tab separated text")), "MenuFileExportTText");
     exportSpaceAction_ = named(exportMenu_->addAction(QStringLiteral("Space separated text")),
                                "MenuFileExportSText");
+    exportCsvAction_ = named(exportMenu_->addAction(QStringLiteral("Shower association (CSV)")),
+                             "MenuFileExportShowers");
     exportDbAction_ = named(exportMenu_->addAction(QStringLiteral("DB File")), "MenuFileExportDB");
     exportDbAction_->setEnabled(false);
     named(fileMenu_->addSeparator(), "MenuNull1");
@@ -251,12 +254,20 @@ void MainWindow::CreateMenus() {
         mapActions_[static_cast<std::size_t>(n - 1)] = item;
     }
 
+    viewMenu_ = named(bar->addMenu(QStringLiteral("&View")), "MenuView");
+    radiantsAction_ = named(viewMenu_->addAction(QStringLiteral("&Radiants")), "MenuViewRadiants");
+    radiantsAction_->setCheckable(true);
+
     connect(openAction_, &QAction::triggered, this, &MainWindow::MenuFileLoad_Click);
     connect(closeAction_, &QAction::triggered, this, &MainWindow::MenuClose_Click);
     connect(saveAction_, &QAction::triggered, this, &MainWindow::MenuFileSave_Click);
     connect(exportCommaAction_, &QAction::triggered, this, &MainWindow::MenuFileExportText_Click);
     connect(exportTabAction_, &QAction::triggered, this, &MainWindow::MenuFileExportTText_Click);
     connect(exportSpaceAction_, &QAction::triggered, this, &MainWindow::MenuFileExportSText_Click);
+    connect(exportCsvAction_, &QAction::triggered, this, &MainWindow::MenuFileExportShowers_Click);
+    connect(radiantsAction_, &QAction::triggered, this, &MainWindow::MenuViewRadiants_Click);
+    connect(dateEdit_, &QLineEdit::textChanged, this, &MainWindow::PickedPathChanged);
+    connect(timeEdit_, &QLineEdit::textChanged, this, &MainWindow::PickedPathChanged);
     connect(quitAction_, &QAction::triggered, this, &MainWindow::MenuFileQuit_Click);
     connect(acceptAction_, &QAction::triggered, this, &MainWindow::MenuEditAccept_Click);
     connect(clearAction_, &QAction::triggered, this, &MainWindow::MenuEditClear_Click);
@@ -474,6 +485,7 @@ void MainWindow::ShowChart(int chart, const QImage& image) {
     path_.mapNumber = static_cast<std::int16_t>(chart);
     mapMenu_->setEnabled(false);
     openAction_->setEnabled(false);
+    DrawRadiants();
 }
 
 // --- Picking -------------------------------------------------------------------
@@ -526,6 +538,7 @@ void MainWindow::Picture1_MouseDown(int button, float x, float y) {
         clearAction_->setEnabled(true);
         velocityEdit_->setFocus();
         pickEnabled_ = 0;
+        PickedPathChanged();
     }
 }
 
@@ -618,6 +631,7 @@ void MainWindow::Command1_Click() {
                              magnitudeEdit_, meteorNumberEdit_}) {
         field->clear();
     }
+    PickedPathChanged();
 }
 
 void MainWindow::Command2_Click() {
@@ -633,6 +647,7 @@ void MainWindow::Command2_Click() {
         }
     }
     pickEnabled_ = 1;
+    PickedPathChanged();
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
@@ -754,14 +769,20 @@ bool MainWindow::LoadSession(const QString& fileName) {
     return true;
 }
 
-void MainWindow::ExportCommand(SeparatorCode separatorCode) {
+QString MainWindow::ExportFileName(const QString& filter) {
     const QString fileName =
-        dialogs_.saveFileName(this, QStringLiteral("Save As"), exportFolder_, textFilter);
-    if (fileName.isEmpty()) {
-        return;
+        dialogs_.saveFileName(this, QStringLiteral("Save As"), exportFolder_, filter);
+    if (!fileName.isEmpty()) {
+        exportFolder_ = QFileInfo(fileName).absolutePath();
     }
-    exportFolder_ = QFileInfo(fileName).absolutePath();
-    ExportText(fileName, separatorCode);
+    return fileName;
+}
+
+void MainWindow::ExportCommand(SeparatorCode separatorCode) {
+    const QString fileName = ExportFileName(textFilter);
+    if (!fileName.isEmpty()) {
+        ExportText(fileName, separatorCode);
+    }
 }
 
 bool MainWindow::ExportText(const QString& fileName, SeparatorCode separatorCode) {
@@ -824,6 +845,7 @@ void MainWindow::MenuClose_Click() {
     endFixed_ = 0;
     mapMenu_->setEnabled(true);
     openAction_->setEnabled(true);
+    PickedPathChanged();
 }
 
 void MainWindow::MenuFileQuit_Click() {
@@ -850,6 +872,7 @@ void MainWindow::ConfirmMapChange() {
     sessionSaved_ = 1;
     beginFixed_ = 0;
     endFixed_ = 0;
+    PickedPathChanged();
 }
 
 void MainWindow::EndProgram() {

@@ -1,8 +1,8 @@
 #pragma once
 
 // The main window (Form1): the chart view, the column of fields, Accept and
-// Clear, and the File, Edit and Map menus. It owns the session table and the
-// state of the meteor being entered.
+// Clear, and the File, Edit, Map and View menus. It owns the session table
+// and the state of the meteor being entered.
 
 #include <QAction>
 #include <QLabel>
@@ -21,6 +21,8 @@
 #include "main_window/chart_marks_layer.h"
 #include "main_window/chart_picture.h"
 #include "main_window/main_window_layout.h"
+#include "main_window/radiant_layer.h"
+#include "main_window/shower_association.h"
 #include "main_window/user_dialogs.h"
 #include "session/session_grid_model.h"
 #include "session/session_table.h"
@@ -63,6 +65,7 @@ public:
     SessionGridModel& gridModel() { return *model_; }
     DataSheet& dataSheet();
     ChartMarksLayer& chartMarks() { return *marks_; }
+    RadiantLayer& radiantLayer() { return *radiantLayer_; }
     const MainWindowGeometry& layoutGeometry() const { return geometry_; }
 
     // --- Handlers -----------------------------------------------------------
@@ -85,6 +88,8 @@ public:
     void MenuFileExportText_Click() { ExportCommand(SeparatorCode::comma); }
     void MenuFileExportTText_Click() { ExportCommand(SeparatorCode::tab); }
     void MenuFileExportSText_Click() { ExportCommand(SeparatorCode::space); }
+    void MenuFileExportShowers_Click();
+    void MenuViewRadiants_Click();
     void MenuClose_Click();
     void MenuFileQuit_Click();
 
@@ -93,6 +98,9 @@ public:
     bool SaveSession(const QString& fileName);
     bool LoadSession(const QString& fileName);
     bool ExportText(const QString& fileName, SeparatorCode separatorCode);
+    // Writes the "Shower association (CSV)" export; false when the shower
+    // table cannot be used or the file cannot be written (the user is told).
+    bool ExportShowers(const QString& fileName);
     void DiscardSession();
 
     // The desktop session is ending: returns false to ask for the logout to
@@ -144,6 +152,9 @@ private:
     // Ticks Map `chart` and unticks the others (0: none).
     void SetMapChecks(int chart);
     void ShowCoordinates(bool beginning);
+    // Asks for the name of an export file in the exports' folder; empty when
+    // the dialog was cancelled.
+    QString ExportFileName(const QString& filter);
     void ExportCommand(SeparatorCode separatorCode);
     void ShowProblem(const QString& text);
     // Asks the Close/Quit question when meteors are unsaved; returns true
@@ -152,6 +163,18 @@ private:
     void ConfirmMapChange();
     void EndProgram();
     void HideDataSheet();
+
+    // --- Shower association (main_window_showers.cpp) -------------------------
+    // The shower table, read on first use; null when it cannot be used (the
+    // user is told the first time).
+    const ShowerTable* Showers();
+    // The picked path, or the date or time, changed: the shower ID field and
+    // the radiant layer follow.
+    void PickedPathChanged();
+    // The shower ID field: the association of a complete path, else empty.
+    void ShowPathAssociation();
+    // The radiant layer, while View > Radiants is ticked and a chart is shown.
+    void DrawRadiants();
 
     std::unique_ptr<UserDialogs> ownDialogs_;
     UserDialogs& dialogs_;
@@ -166,6 +189,7 @@ private:
     QString saveFolder_;
     QString openFolder_;
     QString exportFolder_;
+    WindowShowerTable showers_;
     int checkedMap_ = 0;
     bool quitting_ = false;
 
@@ -180,6 +204,7 @@ private:
     // Frame1, Picture1, Text1 ... as noted) ---------------------------------
     QWidget* chartFrame_ = nullptr;              // Frame1
     ChartPicture* chartPicture_ = nullptr;       // Picture1
+    RadiantLayer* radiantLayer_ = nullptr;       // over Picture1's image
     QScrollBar* horizontalScrollBar_ = nullptr;  // HScroll1
     QScrollBar* verticalScrollBar_ = nullptr;    // VScroll2
     QLabel* titlePicture_ = nullptr;             // Picture2 (hidden)
@@ -209,6 +234,7 @@ private:
     QAction* exportCommaAction_ = nullptr;  // MenuFileExportText
     QAction* exportTabAction_ = nullptr;    // MenuFileExportTText
     QAction* exportSpaceAction_ = nullptr;  // MenuFileExportSText
+    QAction* exportCsvAction_ = nullptr;    // MenuFileExportShowers
     QAction* exportDbAction_ = nullptr;     // MenuFileExportDB
     QAction* quitAction_ = nullptr;         // MenuFileQuit
     QMenu* editMenu_ = nullptr;             // MenuEdit
@@ -217,6 +243,8 @@ private:
     QAction* dataSheetAction_ = nullptr;    // MenuEditData
     QMenu* mapMenu_ = nullptr;              // MenuMap
     std::array<QAction*, 9> mapActions_{};  // MenuMap1 .. MenuMap9
+    QMenu* viewMenu_ = nullptr;             // MenuView
+    QAction* radiantsAction_ = nullptr;     // MenuViewRadiants
 };
 
 }  // namespace orvenda

@@ -88,12 +88,15 @@ TEST_F(StartTest, MenusCaptionsAndNoShortcuts) {
         EXPECT_TRUE(item->isCheckable());
         EXPECT_TRUE(item->shortcut().isEmpty());
     }
-    // Menu order: File, Edit, Map; File's items in their order.
+    // Menu order: File, Edit, Map, View; File's items in their order.
     const QList<QAction*> bar = w.menuBar()->actions();
-    ASSERT_EQ(bar.size(), 3);
+    ASSERT_EQ(bar.size(), 4);
     EXPECT_EQ(bar[0], Ui(w).MenuFile->menuAction());
     EXPECT_EQ(bar[1], Ui(w).MenuEdit->menuAction());
     EXPECT_EQ(bar[2], Ui(w).MenuMap->menuAction());
+    const QMenu* view = w.findChild<QMenu*>(QStringLiteral("MenuView"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(bar[3], view->menuAction());
     const QList<QAction*> file = Ui(w).MenuFile->actions();
     const QList<QAction*> expectedFile{Ui(w).MenuFileLoad, Ui(w).MenuClose,
                                        Ui(w).MenuFileSave, Ui(w).MenuFileExport->menuAction(),

@@ -1,4 +1,4 @@
-// File > Save and the three exports against a failing disk or a bad path:
+// File > Save and the four exports against a failing disk or a bad path:
 // each failure is told to the user, and nothing of the session, the saved flag
 // or a file that was there before changes.
 
@@ -31,6 +31,7 @@ const Command commands[] = {
     {"ExportComma", [](MainWindow& w) { w.MenuFileExportText_Click(); }},
     {"ExportTab", [](MainWindow& w) { w.MenuFileExportTText_Click(); }},
     {"ExportSpace", [](MainWindow& w) { w.MenuFileExportSText_Click(); }},
+    {"ExportShowers", [](MainWindow& w) { w.MenuFileExportShowers_Click(); }},
 };
 
 enum class Fault {
@@ -241,7 +242,7 @@ TEST_F(WindowTest, CancelledSaveOrExportIsSilent) {
         dialogs.fileNames.push_back(QString());
         command.run(*window);
     }
-    EXPECT_EQ(dialogs.fileDialogs(), 4u);
+    EXPECT_EQ(dialogs.fileDialogs(), std::size(commands));
     EXPECT_TRUE(dialogs.messages().empty());
     EXPECT_EQ(State(), before);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QImageWriter>
 #include <QLocale>
@@ -26,7 +27,8 @@ public:
     ~ChartFolder() { Leave(); }
 
     // Numbers with the C locale, writes maps/map1.jpg to maps/map<charts>.jpg
-    // and makes the folder the working directory. Fails the test (fatally) on
+    // and the program's shower table as showers.csv (when the tests know where
+    // it is) and makes the folder the working directory. Fails the test (fatally) on
     // any error; call it within ASSERT_NO_FATAL_FAILURE.
     void Enter(int charts, const ChartImage& image) {
         QLocale::setDefault(QLocale::c());
@@ -40,6 +42,15 @@ public:
             QImageWriter writer(filePath(QStringLiteral("maps/map%1.jpg").arg(chart)), "jpg");
             ASSERT_TRUE(writer.write(chartImage)) << writer.errorString().toStdString();
         }
+#ifdef ORVENDA_TEST_SHOWER_TABLE
+        // The shower table that comes with the program, as the user's own:
+        // nothing is installed beside the test programs.
+        QFile table(QStringLiteral(ORVENDA_TEST_SHOWER_TABLE));
+        ASSERT_TRUE(table.open(QIODevice::ReadOnly)) << table.errorString().toStdString();
+        QFile copy(filePath(QStringLiteral("showers.csv")));
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly) && copy.write(table.readAll()) == table.size())
+            << copy.errorString().toStdString();
+#endif
         oldCurrentDir_ = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(dir_.path()));
         entered_ = true;
@@ -54,8 +65,12 @@ public:
         QLocale::setDefault(QLocale::c());
     }
 
-    QString path() const { return dir_.path(); }
-    QString filePath(const QString& name) const { return QDir(dir_.path()).filePath(name); }
+    QString path() const {
+        return dir_.path();
+    }
+    QString filePath(const QString& name) const {
+        return QDir(dir_.path()).filePath(name);
+    }
 
 private:
     QTemporaryDir dir_;

@@ -1,0 +1,111 @@
+// The main window's shower association: the shower ID field, View > Radiants
+// and File > Export > Shower association (CSV).
+
+#include "main_window/main_window.h"
+#include "session/file_io.h"
+#include "showers/association.h"
+#include "showers/solar_longitude.h"
+#include "sky/calibration.h"
+
+namespace orvenda {
+
+namespace {
+
+const QString csvFilter = QStringLiteral("CSV Files (*.csv)");
+
+}  // namespace
+
+const ShowerTable* MainWindow::Showers() {
+    return showers_.get([this](const QString& problem) {
+        ShowProblem(problem +
+                    QStringLiteral(" Meteors are plotted as before, without shower association."));
+    });
+}
+
+void MainWindow::PickedPathChanged() {
+    ShowPathAssociation();
+    DrawRadiants();
+}
+
+void MainWindow::ShowPathAssociation() {
+    ShowerFieldText field;
+    if (beginFixed_ == 1 && endFixed_ == 1) {
+        const std::optional<SkyPath> path =
+            checkedMap_ != 0 ? ReadoutPath(path_) : std::optional<SkyPath>();
+        if (!path) {
+            field = NoCoordinatesText();
+        } else if (const ShowerTable* table = Showers()) {
+            const Association association =
+                AssociatePath(path->begin, path->end, dateEdit_->text().toStdString(),
+                              timeEdit_->text().toStdString(), *table);
+            field = DescribeAssociation(association, *table);
+        } else {
+            field = NoTableText();
+        }
+    }
+    showerEdit_->setText(field.text);
+    showerEdit_->setToolTip(field.toolTip);
+}
+
+void MainWindow::DrawRadiants() {
+    const ChartCalibration* chart = CalibrationTable::find(checkedMap_);
+    if (!radiantsAction_->isChecked() || chart == nullptr) {
+        radiantLayer_->clear();
+        return;
+    }
+    RadiantScene scene;
+    scene.chart = chart;
+    scene.imageSize = chartPicture_->image().size();
+    if (beginFixed_ == 1 && endFixed_ == 1) {
+        if (const std::optional<SkyPath> path = ReadoutPath(path_)) {
+            scene.pathBegin = path->begin;
+            scene.pathEnd = path->end;
+        }
+    }
+    const ObservationTime time =
+        ReadObservationTime(dateEdit_->text().toStdString(), timeEdit_->text().toStdString());
+    const ShowerTable* table = Showers();
+    if (table != nullptr && time.utc) {
+        if (const std::optional<double> solarLongitude = SolarLongitude(*time.utc)) {
+            for (const ActiveRadiant& radiant : ActiveRadiants(*table, *solarLongitude)) {
+                scene.radiants.push_back(
+                    {QString::fromStdString((*table)[radiant.shower].code), radiant.position});
+            }
+        }
+    }
+    radiantLayer_->showScene(scene);
+}
+
+void MainWindow::MenuViewRadiants_Click() {
+    DrawRadiants();
+}
+
+void MainWindow::MenuFileExportShowers_Click() {
+    const bool toldBefore = !showers_.problem().isEmpty();
+    if (Showers() == nullptr) {
+        if (toldBefore) {
+            ShowProblem(showers_.problem() +
+                        QStringLiteral(" The shower association cannot be exported."));
+        }
+        return;
+    }
+    const QString fileName = ExportFileName(csvFilter);
+    if (!fileName.isEmpty()) {
+        ExportShowers(fileName);
+    }
+}
+
+bool MainWindow::ExportShowers(const QString& fileName) {
+    const ShowerTable* table = Showers();
+    if (table == nullptr) {
+        return false;
+    }
+    const QString error = WriteWholeFile(fileName, AssociationExport(table_, *table));
+    if (!error.isEmpty()) {
+        ShowProblem(error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace orvenda

@@ -1,0 +1,393 @@
+// Shower association in the main window: the shower ID field, View >
+// Radiants, File > Export > Shower association (CSV), and a shower table that
+// cannot be used.
+
+#include <QMenuBar>
+
+#include "main_window/radiant_layer.h"
+#include "main_window_fixture.h"
+#include "showers/radiant_drawing.h"
+#include "sky/calibration.h"
+#include "sky/transform.h"
+#include "tests/support/files.h"
+
+namespace orvenda::testing {
+namespace {
+
+using test_support::ReadFile;
+using test_support::WriteFile;
+
+// On 2026-08-12 22:14 UTC (solar longitude 139.849) the Perseids' radiant is
+// near RA 46.3, Dec +57.7. A path running south from 14 degrees below it
+// points straight back at it; chart 1 (tangent point RA 30, Dec +55.68)
+// shows the radiant and the path.
+constexpr SkyPosition perseidBegin{46, 43};
+constexpr SkyPosition perseidEnd{46, 33};
+constexpr SkyPosition perseidRadiant{46.33, 57.71};
+
+class ShowerAssociationTest : public MainWindowTest {
+protected:
+    // Shows chart 1, at the charts' full size when `fullSize`.
+    void ShowChart1(bool fullSize = false) {
+        if (fullSize) {
+            ASSERT_TRUE(WriteChart(InWorkDir(QStringLiteral("maps/map1.jpg")), {1240, 1045}));
+        }
+        ASSERT_TRUE(window->MenuMapClick(1));
+    }
+
+    // Where a sky position lies on chart 1, twips.
+    static PicturePosition OnChart1(SkyPosition sky) {
+        const std::optional<PicturePosition> position =
+            ProjectToPicture(*CalibrationTable::find(1), sky.ra, sky.dec);
+        EXPECT_TRUE(position.has_value());
+        return position.value_or(PicturePosition{0, 0});
+    }
+    // The same in image pixels.
+    static QPoint PixelOnChart1(SkyPosition sky) {
+        const PicturePosition position = OnChart1(sky);
+        return QPoint(static_cast<int>(position.x / twipsPerPixel),
+                      static_cast<int>(position.y / twipsPerPixel));
+    }
+
+    // Picks the path between two sky positions on chart 1.
+    void PickSky(SkyPosition begin, SkyPosition end) {
+        const PicturePosition b = OnChart1(begin);
+        const PicturePosition e = OnChart1(end);
+        PickPath(static_cast<float>(b.x), static_cast<float>(b.y), static_cast<float>(e.x),
+                 static_cast<float>(e.y));
+    }
+
+    void SetDateTime(const char* date, const char* time) {
+        Ui(*window).Text11->setText(QString::fromUtf8(date));
+        Ui(*window).Text7->setText(QString::fromUtf8(time));
+    }
+
+    // Fills in the form as FillForm does, keeping the date and time typed.
+    void FillFormKeepingDateTime() {
+        const QString date = Ui(*window).Text11->text();
+        const QString time = Ui(*window).Text7->text();
+        FillForm();
+        Ui(*window).Text11->setText(date);
+        Ui(*window).Text7->setText(time);
+    }
+
+    QString ShowerText() const { return Ui(*window).Text10->text(); }
+    QString ShowerTip() const { return Ui(*window).Text10->toolTip(); }
+
+    QAction* RadiantsItem() const {
+        return window->findChild<QAction*>(QStringLiteral("MenuViewRadiants"));
+    }
+    QAction* ExportItem() const {
+        return window->findChild<QAction*>(QStringLiteral("MenuFileExportShowers"));
+    }
+    void SetRadiants(bool on) {
+        QAction* item = RadiantsItem();
+        ASSERT_NE(item, nullptr);
+        if (item->isChecked() != on) {
+            item->trigger();
+        }
+    }
+
+    // Whether the radiant layer has drawn something within `radius` pixels.
+    bool LayerDrawnNear(QPoint at, int radius) const {
+        const QImage& image = window->radiantLayer().drawings();
+        for (int dy = -radius; dy <= radius; ++dy) {
+            for (int dx = -radius; dx <= radius; ++dx) {
+                const QPoint p = at + QPoint(dx, dy);
+                if (image.valid(p) && qAlpha(image.pixel(p)) != 0) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    bool LayerBlank() const {
+        const QImage& image = window->radiantLayer().drawings();
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qAlpha(image.pixel(x, y)) != 0) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+};
+
+// --- The shower ID field --------------------------------------------------------
+
+TEST_F(ShowerAssociationTest, TheShowerIdFieldShowsTheAssociationOnceTheEndIsFixed) {
+    const struct {
+        const char* name;
+        const char* date;
+        const char* time;
+        bool backwards;  // picked from the end to the beginning: towards the radiant
+        const char* text;
+        const char* tipPart;
+    } cases[] = {
+        {"Perseid", "2026-08-12", "22:14", false, "PER",
+         "Perseids (PER, IAU 7)\n\u03BB\u2609 = 139.849\u00B0, path offset d = "},
+        {"day first, seconds", "12.08.2026", "22:14:00", false, "PER", "radiant distance D_b = "},
+        // Back towards the Perseid radiant: away from that of the eta Eridanids.
+        {"backwards", "2026-08-12", "22:14", true, "ERI", "eta Eridanids (ERI, IAU 191)\n"},
+        {"in March", "2026-03-01", "22:00", false, "SPO", "showers active at \u03BB\u2609 = "},
+        {"date not read", "12/08/2026", "22:14", false, "",
+         "No association: the date \"12/08/2026\" is not YYYY-MM-DD or DD.MM.YYYY."},
+        {"no time", "2026-08-12", "", false, "", "No association: no time."},
+    };
+    ASSERT_NO_FATAL_FAILURE(ShowChart1());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetDateTime(c.date, c.time);
+        // Nothing while only the beginning is fixed.
+        const PicturePosition b = OnChart1(c.backwards ? perseidEnd : perseidBegin);
+        window->Picture1_MouseDown(ChartPicture::leftButton, static_cast<float>(b.x),
+                                   static_cast<float>(b.y));
+        EXPECT_TRUE(ShowerText().isEmpty());
+        EXPECT_TRUE(ShowerTip().isEmpty());
+
+        if (c.backwards) {
+            PickSky(perseidEnd, perseidBegin);
+        } else {
+            PickSky(perseidBegin, perseidEnd);
+        }
+        EXPECT_EQ(ShowerText(), QString::fromUtf8(c.text));
+        EXPECT_TRUE(ShowerTip().contains(QString::fromUtf8(c.tipPart)))
+            << ShowerTip().toStdString();
+        EXPECT_FALSE(Ui(*window).Text10->isEnabled());
+        window->Command2_Click();
+        EXPECT_TRUE(ShowerText().isEmpty());
+        EXPECT_TRUE(ShowerTip().isEmpty());
+    }
+    EXPECT_EQ(Messages(), 0u);
+}
+
+TEST_F(ShowerAssociationTest, TheFieldFollowsTheDateAndTimeWhileThePathIsFixed) {
+    ASSERT_NO_FATAL_FAILURE(ShowChart1());
+    SetDateTime("2026-08-12", "22:14");
+    PickSky(perseidBegin, perseidEnd);
+    ASSERT_EQ(ShowerText(), QStringLiteral("PER"));
+    Ui(*window).Text11->setText(QStringLiteral("2026-03-01"));
+    EXPECT_EQ(ShowerText(), QStringLiteral("SPO"));
+    Ui(*window).Text11->setText(QStringLiteral("2026-08-1"));
+    EXPECT_TRUE(ShowerText().isEmpty());
+    Ui(*window).Text11->setText(QStringLiteral("2026-08-12"));
+    EXPECT_EQ(ShowerText(), QStringLiteral("PER"));
+
+    // Accept ends the path: the field is emptied and the row holds no shower.
+    FillFormKeepingDateTime();
+    window->Command1_Click();
+    ASSERT_EQ(window->sessionTable().rowCount(), 1);
+    EXPECT_TRUE(ShowerText().isEmpty());
+    EXPECT_TRUE(ShowerTip().isEmpty());
+    // Typing with no path fixed shows nothing.
+    Ui(*window).Text7->setText(QStringLiteral("22:15"));
+    EXPECT_TRUE(ShowerText().isEmpty());
+}
+
+TEST_F(ShowerAssociationTest, APathOnTheTitleImageHasNoAssociation) {
+    SetDateTime("2026-08-12", "22:14");
+    PickPath(1500, 600, 3000, 900);
+    EXPECT_TRUE(ShowerText().isEmpty());
+    EXPECT_TRUE(ShowerTip().startsWith(QStringLiteral("No association: a path picked without")));
+    EXPECT_EQ(Messages(), 0u);
+}
+
+// --- View > Radiants ---------------------------------------------------------------
+
+TEST_F(ShowerAssociationTest, TheViewMenuFollowsMapWithACheckableRadiantsItem) {
+    const QList<QAction*> bar = window->menuBar()->actions();
+    ASSERT_EQ(bar.size(), 4);
+    auto* view = window->findChild<QMenu*>(QStringLiteral("MenuView"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(bar[2], Ui(*window).MenuMap->menuAction());
+    EXPECT_EQ(bar[3], view->menuAction());
+    EXPECT_EQ(view->title(), QStringLiteral("&View"));
+    ASSERT_NE(RadiantsItem(), nullptr);
+    EXPECT_EQ(view->actions(), QList<QAction*>{RadiantsItem()});
+    EXPECT_EQ(RadiantsItem()->text(), QStringLiteral("&Radiants"));
+    EXPECT_TRUE(RadiantsItem()->isCheckable());
+    EXPECT_FALSE(RadiantsItem()->isChecked());
+}
+
+TEST_F(ShowerAssociationTest, RadiantsAreDrawnOnTheirOwnLayerAndTheMarksStayAsTheyAre) {
+    Show();
+    ASSERT_NO_FATAL_FAILURE(ShowChart1(true));
+    AcceptMeteor(1500, 600, 3000, 600);
+    SetDateTime("2026-08-12", "22:14");
+    PickSky(perseidBegin, perseidEnd);
+    const QImage marks = Ui(*window).Picture1->drawings();
+    const RadiantLayer& layer = window->radiantLayer();
+    EXPECT_TRUE(layer.isHidden());
+    EXPECT_TRUE(layer.drawings().isNull());
+    const QPoint radiant = PixelOnChart1(perseidRadiant);
+    const QPoint inWidget =
+        radiant + QPoint(1, 0) + QPoint(ChartPicture::borderPixels, ChartPicture::borderPixels);
+    const QRgb plain = Ui(*window).Picture1->grab().toImage().pixel(inWidget);
+
+    ASSERT_NO_FATAL_FAILURE(SetRadiants(true));
+    EXPECT_EQ(Ui(*window).Picture1->drawings(), marks);
+    EXPECT_FALSE(layer.isHidden());
+    EXPECT_EQ(layer.parentWidget(), Ui(*window).Picture1);
+    EXPECT_TRUE(layer.testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(layer.geometry(),
+              QRect(ChartPicture::borderPixels, ChartPicture::borderPixels, 1240, 1045));
+    // The cross at the radiant and its circle of 8.5 degrees.
+    EXPECT_TRUE(LayerDrawnNear(radiant, 1));
+    EXPECT_TRUE(LayerDrawnNear(PixelOnChart1({perseidRadiant.ra, perseidRadiant.dec - 8.5}), 2));
+    EXPECT_FALSE(LayerDrawnNear(PixelOnChart1({perseidRadiant.ra + 8, perseidRadiant.dec}), 3));
+    // The back extension: from the beginning towards the radiant and beyond.
+    EXPECT_TRUE(LayerDrawnNear(PixelOnChart1({46.1, 51}), 4));
+    EXPECT_FALSE(LayerDrawnNear(PixelOnChart1({46, 38}), 4));  // not along the path itself
+    // The layer is seen over the chart.
+    EXPECT_NE(Ui(*window).Picture1->grab().toImage().pixel(inWidget), plain);
+
+    // Clear takes the back extension away; the radiants stay; the marks are
+    // those of the session.
+    window->Command2_Click();
+    EXPECT_FALSE(LayerDrawnNear(PixelOnChart1({46.1, 51}), 4));
+    EXPECT_TRUE(LayerDrawnNear(radiant, 1));
+    EXPECT_TRUE(DrawnAt(100, 40, red));
+    // A date outside the Perseids: other radiants, none there.
+    Ui(*window).Text11->setText(QStringLiteral("2026-03-01"));
+    EXPECT_FALSE(LayerDrawnNear(radiant, 1));
+
+    // Delete in the data sheet redraws the marks as before; the layer is not touched.
+    const QImage layerBefore = layer.drawings();
+    test_support::DeleteMeteor(*window, 0);
+    EXPECT_TRUE(NothingDrawn());
+    EXPECT_EQ(layer.drawings(), layerBefore);
+
+    ASSERT_NO_FATAL_FAILURE(SetRadiants(false));
+    EXPECT_TRUE(layer.isHidden());
+    EXPECT_TRUE(layer.drawings().isNull());
+    EXPECT_EQ(Messages(), 0u);
+}
+
+TEST_F(ShowerAssociationTest, NothingIsDrawnOnTheTitleImage) {
+    ASSERT_NO_FATAL_FAILURE(SetRadiants(true));
+    SetDateTime("2026-08-12", "22:14");
+    PickPath(1500, 600, 3000, 900);
+    EXPECT_TRUE(window->radiantLayer().isHidden());
+
+    // A chart shows the radiants; Close goes back to the title image and takes them away.
+    window->Command2_Click();
+    ASSERT_NO_FATAL_FAILURE(ShowChart1());
+    EXPECT_FALSE(window->radiantLayer().isHidden());
+    EXPECT_EQ(window->radiantLayer().drawings().size(), QSize(300, 200));
+    window->MenuClose_Click();
+    EXPECT_TRUE(window->radiantLayer().isHidden());
+    EXPECT_EQ(Messages(), 0u);
+}
+
+// --- File > Export > Shower association (CSV) ------------------------------------------
+
+class ShowerExportTest : public ShowerAssociationTest {
+protected:
+    void AppendRow(const char* number, const char* date, const char* time,
+                   std::array<const char*, 4> coordinates) {
+        MeteorRecord row;
+        row.number = QString::fromUtf8(number);
+        row.date = QString::fromUtf8(date);
+        row.time = QString::fromUtf8(time);
+        row.rightasc1 = QString::fromUtf8(coordinates[0]);
+        row.decl1 = QString::fromUtf8(coordinates[1]);
+        row.rightasc2 = QString::fromUtf8(coordinates[2]);
+        row.decl2 = QString::fromUtf8(coordinates[3]);
+        row.vel = row.mag = row.place = row.observ = row.header = QStringLiteral("x");
+        window->gridModel().appendMeteor(row);
+    }
+};
+
+TEST_F(ShowerExportTest, WritesEveryMeteorWithItsShowerWhateverTheLocale) {
+    // Rows hold the locale's decimal commas; the export has dots.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    AppendRow("1", "2026-08-12", "22:14", {"46", "43", "46", "33"});
+    AppendRow("2", "2026-08-12", "22:14:30", {"46", "33", "46", "43"});
+    AppendRow("3", "12,08,2026", "22:14", {"46,5", "43,25", "46", "33"});
+    AppendRow("4", "01.03.2026", "22:00", {"46", "43", "46", "33"});
+    const QString target = InWorkDir(QStringLiteral("night.csv"));
+    dialogs.fileNames.push_back(target);
+
+    ASSERT_NE(ExportItem(), nullptr);
+    ExportItem()->trigger();
+
+    const auto saves = dialogs.callsOf(ScriptedDialogs::Kind::Save);
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(saves[0].text, QStringLiteral("Save As"));
+    EXPECT_EQ(saves[0].filter, QStringLiteral("CSV Files (*.csv)"));
+    EXPECT_EQ(Messages(), 0u);
+    EXPECT_EQ(ReadFile(target).toStdString(),
+              std::string("number,date,time,solar_longitude,beg_ra,beg_dec,end_ra,end_dec,length,"
+                          "shower,radiant_ra,radiant_dec,radiant_distance,path_offset\r\n"
+                          "1,2026-08-12,22:14,139.849,46.00,43.00,46.00,33.00,10.00,PER,46.33,"
+                          "57.71,14.71,0.18\r\n"
+                          "2,2026-08-12,22:14:30,139.849,46.00,33.00,46.00,43.00,10.00,ERI,45.00,"
+                          "-12.90,45.91,0.97\r\n"
+                          "3,\"12,08,2026\",22:14,,46.50,43.25,46.00,33.00,,,,,,\r\n"
+                          "4,01.03.2026,22:00,340.964,46.00,43.00,46.00,33.00,10.00,SPO,,,,\r\n"));
+
+    // The next export starts in the folder of this one.
+    dialogs.fileNames.push_back(QString());
+    window->MenuFileExportShowers_Click();
+    EXPECT_EQ(dialogs.callsOf(ScriptedDialogs::Kind::Save).back().directory, workDir.path());
+}
+
+TEST_F(ShowerExportTest, TheItemFollowsTheTextExportsAndDbFileStaysLast) {
+    const QList<QAction*> items = Ui(*window).MenuFileExport->actions();
+    const QList<QAction*> expected{Ui(*window).MenuFileExportText, Ui(*window).MenuFileExportTText,
+                                   Ui(*window).MenuFileExportSText, ExportItem(),
+                                   Ui(*window).MenuFileExportDB};
+    EXPECT_EQ(items, expected);
+    EXPECT_EQ(ExportItem()->text(), QStringLiteral("Shower association (CSV)"));
+    EXPECT_TRUE(ExportItem()->isEnabled());
+}
+
+TEST_F(ShowerExportTest, AFailedWriteIsTold) {
+    AppendRow("1", "2026-08-12", "22:14", {"46", "43", "46", "33"});
+    EXPECT_FALSE(window->ExportShowers(InWorkDir(QStringLiteral("no such folder/night.csv"))));
+    ASSERT_EQ(Messages(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].icon, UserDialogs::Icon::Warning);
+}
+
+// --- A shower table that cannot be used ------------------------------------------------
+
+TEST_F(ShowerAssociationTest, AMalformedTableIsToldOnceAndThePlottingGoesOn) {
+    ASSERT_TRUE(WriteFile(InWorkDir(QStringLiteral("showers.csv")),
+                          "iau_no,code,lsun_peak_deg,ra_deg,dec_deg,dra_per_deg_lsun,"
+                          "ddec_per_deg_lsun,lsun_begin_deg,lsun_end_deg\n"
+                          "7,PER,140.19,46.8,57.77,1.38,0.18,115,149.8\n"
+                          "8,ORI,208,95,north,,,,\n"));
+    ASSERT_NO_FATAL_FAILURE(ShowChart1());
+    SetDateTime("2026-08-12", "22:14");
+    EXPECT_EQ(Messages(), 0u);  // read on first use only
+
+    PickSky(perseidBegin, perseidEnd);
+    ASSERT_EQ(Messages(), 1u);
+    const auto message = dialogs.messages()[0];
+    EXPECT_EQ(message.icon, UserDialogs::Icon::Warning);
+    EXPECT_TRUE(message.text.startsWith(
+        QStringLiteral("The shower table \"showers.csv\" cannot be used: line 3: ")))
+        << message.text.toStdString();
+    EXPECT_TRUE(ShowerText().isEmpty());
+    EXPECT_EQ(ShowerTip(), QStringLiteral("No association: the shower table cannot be used."));
+
+    // The path is accepted, the next one picked, the radiants asked for: no further message.
+    FillFormKeepingDateTime();
+    window->Command1_Click();
+    EXPECT_EQ(window->sessionTable().rowCount(), 1);
+    PickSky(perseidBegin, perseidEnd);
+    ASSERT_NO_FATAL_FAILURE(SetRadiants(true));
+    EXPECT_FALSE(window->radiantLayer().isHidden());
+    EXPECT_EQ(Messages(), 1u);
+
+    // The export cannot be written, and says so instead of asking for a file.
+    window->MenuFileExportShowers_Click();
+    EXPECT_EQ(dialogs.fileDialogs(), 0u);
+    ASSERT_EQ(Messages(), 2u);
+    EXPECT_TRUE(dialogs.messages()[1].text.endsWith(
+        QStringLiteral("The shower association cannot be exported.")));
+}
+
+}  // namespace
+}  // namespace orvenda::testing
