@@ -23,6 +23,7 @@ public:
     Answer askYesNoCancel(QWidget*, const QString&, const QString&) override {
         return Answer::Cancel;
     }
+    Answer askYesNo(QWidget*, const QString&, const QString&) override { return Answer::Cancel; }
     void showMessage(QWidget*, const QString&, const QString& text, Icon) override {
         ++messages;
         lastMessage = text;
