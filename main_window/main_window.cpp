@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QResizeEvent>
@@ -11,9 +10,11 @@
 #include <vector>
 
 #include "main_window/chart_files.h"
+#include "main_window/chart_image.h"
 #include "session/file_io.h"
 #include "session/meteor_entry.h"
 #include "session/number_text.h"
+#include "session/recovery_journal.h"
 #include "session/session_file.h"
 #include "sky/calibration.h"
 
@@ -404,16 +405,12 @@ bool MainWindow::MenuMapClick(int chart) {
 }
 
 std::optional<QImage> MainWindow::ReadChartImage(int chart, const QString& consequence) {
-    const QString fileName = ChartImagePath(chart);
-    QImageReader reader(fileName);
-    QImage image = reader.read();
-    if (image.isNull()) {
-        ShowProblem(QStringLiteral("The chart image \"%1\" could not be read: %2.%3")
-                        .arg(QDir::toNativeSeparators(fileName), reader.errorString(),
-                             consequence.isEmpty() ? QString() : QLatin1Char(' ') + consequence));
-        return std::nullopt;
+    ChartImageResult read = ReadChartImageFile(ChartImagePath(chart));
+    if (!read.image) {
+        ShowProblem(consequence.isEmpty() ? read.message
+                                          : read.message + QLatin1Char(' ') + consequence);
     }
-    return image;
+    return std::move(read.image);
 }
 
 void MainWindow::ShowImage(const QImage& image) {
@@ -430,6 +427,7 @@ void MainWindow::ShowChart(int chart, const QImage& image) {
     path_.mapNumber = static_cast<std::int16_t>(chart);
     mapMenu_->setEnabled(false);
     openAction_->setEnabled(false);
+    JournalChart();
 }
 
 // --- Picking -------------------------------------------------------------------
@@ -646,6 +644,7 @@ bool MainWindow::SaveSession(const QString& fileName) {
         return false;
     }
     sessionSaved_ = 1;
+    JournalSaved();
     return true;
 }
 
@@ -701,6 +700,7 @@ bool MainWindow::LoadSession(const QString& fileName) {
     model_->appendMeteors(std::move(decoded.rows));
     if (decoded.mapNumber) {
         path_.mapNumber = *decoded.mapNumber;
+        JournalChart();
     }
     if (showsChart) {
         ShowChart(path_.mapNumber, *chartImage);
@@ -768,6 +768,7 @@ void MainWindow::MenuClose_Click() {
     endFixed_ = 0;
     mapMenu_->setEnabled(true);
     openAction_->setEnabled(true);
+    JournalSaved();
 }
 
 void MainWindow::MenuFileQuit_Click() {
@@ -809,6 +810,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     quitting_ = true;
     dataSheet_->hide();
+    if (!endedBySignal_) {
+        JournalSaved();  // ended by a signal, the recovery file stays for the next start
+    }
     event->accept();
 }
 
