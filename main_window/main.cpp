@@ -75,8 +75,8 @@ int main(int argc, char** argv) {
     QObject::connect(&termination, &orvenda::TerminationSignals::terminationRequested, &window,
                      [&window] {
                          window.EndOnSignal();
-                         // Ends every event loop, a modal dialog's included; the
-                         // code after a dialog sees isQuitting() and changes nothing.
+                         // Ends every event loop, a modal dialog's included: the
+                         // dialog returns unanswered, as if cancelled.
                          QCoreApplication::exit(0);
                      });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
