@@ -51,6 +51,9 @@ std::unique_ptr<ShownWindow> MakeShownWindow() {
     if (!ShowAndWait(*shown->window)) {
         return nullptr;
     }
+    static int windows = 0;
+    shown->window->StartRecovery(
+        TheEnvironment().scratch(QStringLiteral("recovery-%1").arg(++windows)));
     return shown;
 }
 

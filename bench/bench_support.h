@@ -23,6 +23,7 @@ public:
     Answer askYesNoCancel(QWidget*, const QString&, const QString&) override {
         return Answer::Cancel;
     }
+    Answer askYesNo(QWidget*, const QString&, const QString&) override { return Answer::Cancel; }
     void showMessage(QWidget*, const QString&, const QString& text, Icon) override {
         ++messages;
         lastMessage = text;
@@ -57,7 +58,8 @@ void ProcessEvents();
 // did not become exposed within a few seconds.
 bool ShowAndWait(QWidget& window);
 
-// A main window with its dialogs, shown.
+// A main window with its dialogs, shown, keeping its recovery journal as the
+// program does (in a scratch folder of its own).
 struct ShownWindow {
     SilentDialogs dialogs;
     std::unique_ptr<MainWindow> window;

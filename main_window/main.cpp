@@ -3,12 +3,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
-#include <QImageReader>
 #include <QSessionManager>
+#include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 
 #include "main_window/chart_files.h"
+#include "main_window/chart_image.h"
 #include "main_window/main_window.h"
+#include "main_window/termination_signals.h"
+#include "session/recovery_journal.h"
 
 namespace {
 
@@ -29,15 +33,13 @@ int CheckCharts() {
     int failures = 0;
     for (int n = 1; n <= 9; ++n) {
         const QString path = orvenda::ChartImagePath(n);
-        QImageReader reader(path);
-        const QImage image = reader.read();
-        if (image.isNull()) {
+        const orvenda::ChartImageResult read = orvenda::ReadChartImageFile(path);
+        if (!read.image) {
             ++failures;
-            std::fprintf(stderr, "Map %d: %s: %s\n", n, qPrintable(QDir::toNativeSeparators(path)),
-                         qPrintable(reader.errorString()));
+            std::fprintf(stderr, "Map %d: %s\n", n, qPrintable(read.message));
         } else {
             std::printf("Map %d: %s (%d x %d)\n", n, qPrintable(QDir::toNativeSeparators(path)),
-                        image.width(), image.height());
+                        read.image->width(), read.image->height());
         }
     }
     const QString showers = orvenda::ShowerTablePath();
@@ -50,6 +52,16 @@ int CheckCharts() {
         std::fprintf(stderr, "Showers: %s\n", qPrintable(table.error));
     }
     return failures == 0 ? 0 : 1;
+}
+
+// The window whose journal must be current when the program ends through
+// exit() from inside Qt, as it does when the display goes away.
+orvenda::MainWindow* liveWindow = nullptr;
+
+void FlushRecoveryAtExit() {
+    if (liveWindow != nullptr) {
+        liveWindow->FlushRecovery();
+    }
 }
 
 }  // namespace
@@ -66,12 +78,30 @@ int main(int argc, char** argv) {
     icon.addFile(QStringLiteral(":/orvenda/icon-32.png"));
     QApplication::setWindowIcon(icon);
 
+    // Installed before the window exists, so that no signal ends the program
+    // behind the journal's back.
+    orvenda::TerminationSignals termination;
+
     orvenda::MainWindow window;
+    QObject::connect(&termination, &orvenda::TerminationSignals::terminationRequested, &window,
+                     [&window] {
+                         window.EndOnSignal();
+                         // Ends every event loop, a modal dialog's included: the
+                         // dialog returns unanswered, as if cancelled.
+                         QCoreApplication::exit(0);
+                     });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
                      [&window](QSessionManager& manager) {
                          DesktopSessionEnd request(manager);
                          window.CommitDataRequest(request);
                      });
     window.show();
-    return app.exec();
+    // Inside the event loop, so that a signal during the recovery question ends the program.
+    QTimer::singleShot(0, &window,
+                       [&window] { window.StartRecovery(orvenda::DefaultRecoveryFolder()); });
+    liveWindow = &window;
+    std::atexit(FlushRecoveryAtExit);
+    const int result = app.exec();
+    liveWindow = nullptr;
+    return result;
 }

@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QResizeEvent>
@@ -12,9 +11,11 @@
 #include <vector>
 
 #include "main_window/chart_files.h"
+#include "main_window/chart_image.h"
 #include "session/file_io.h"
 #include "session/meteor_entry.h"
 #include "session/number_text.h"
+#include "session/recovery_journal.h"
 #include "session/session_file.h"
 #include "sky/calibration.h"
 
@@ -454,21 +455,17 @@ bool MainWindow::MenuMapClick(int chart) {
 }
 
 std::optional<QImage> MainWindow::ReadChartImage(int chart, const QString& consequence) {
-    const QString fileName = ChartImagePath(chart);
-    QImageReader reader(fileName);
-    QImage image = reader.read();
-    if (image.isNull()) {
-        QString message = QStringLiteral("The chart image \"%1\" could not be read: %2.")
-                              .arg(QDir::toNativeSeparators(fileName), reader.errorString());
+    ChartImageResult read = ReadChartImageFile(ChartImagePath(chart));
+    if (!read.image) {
+        QString message = read.message;
         for (const QString& more : {MissingChartNote(chart), consequence}) {
             if (!more.isEmpty()) {
                 message += QLatin1Char(' ') + more;
             }
         }
         ShowProblem(message);
-        return std::nullopt;
     }
-    return image;
+    return std::move(read.image);
 }
 
 void MainWindow::ShowImage(const QImage& image) {
@@ -486,6 +483,7 @@ void MainWindow::ShowChart(int chart, const QImage& image) {
     mapMenu_->setEnabled(false);
     openAction_->setEnabled(false);
     DrawRadiants();
+    JournalChart();
 }
 
 // --- Picking -------------------------------------------------------------------
@@ -706,6 +704,7 @@ bool MainWindow::SaveSession(const QString& fileName) {
         return false;
     }
     sessionSaved_ = 1;
+    JournalSaved();
     return true;
 }
 
@@ -761,6 +760,7 @@ bool MainWindow::LoadSession(const QString& fileName) {
     model_->appendMeteors(std::move(decoded.rows));
     if (decoded.mapNumber) {
         path_.mapNumber = *decoded.mapNumber;
+        JournalChart();
     }
     if (showsChart) {
         ShowChart(path_.mapNumber, *chartImage);
@@ -846,6 +846,7 @@ void MainWindow::MenuClose_Click() {
     mapMenu_->setEnabled(true);
     openAction_->setEnabled(true);
     PickedPathChanged();
+    JournalSaved();
 }
 
 void MainWindow::MenuFileQuit_Click() {
@@ -888,6 +889,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     quitting_ = true;
     HideDataSheet();
+    if (!endedBySignal_) {
+        JournalSaved();  // ended by a signal, the recovery file stays for the next start
+    }
     event->accept();
 }
 

@@ -31,6 +31,9 @@
 
 namespace orvenda {
 
+class RecoveryJournal;
+class RecoveryOffer;
+
 inline const QString applicationTitle = QStringLiteral("Orvenda 2");
 
 // What the desktop's request at the end of its session offers the program.
@@ -112,6 +115,21 @@ public:
     // True once the program has been told to end.
     bool isQuitting() const { return quitting_; }
 
+    // --- Recovery ---------------------------------------------------------------
+    // From now on keeps the session as it stands in a recovery journal in
+    // `folder` (telling the user when it cannot), then offers back what an
+    // earlier run that ended before saving left there. Call once, after the
+    // window is shown.
+    void StartRecovery(const QString& folder);
+    // SIGTERM, SIGHUP or SIGINT: brings the journal up to date and ends as
+    // Quit answered No does, leaving the recovery file for the next start.
+    // The caller ends the event loops (a modal dialog's too).
+    void EndOnSignal();
+    // Waits until the journal holds every change made so far.
+    void FlushRecovery();
+    // Null before StartRecovery.
+    RecoveryJournal* recoveryJournal() { return journal_.get(); }
+
     // The outer size in twips, as the layout pass sees it.
     float outerWidth() const;
     float outerHeight() const;
@@ -176,6 +194,16 @@ private:
     // The radiant layer, while View > Radiants is ticked and a chart is shown.
     void DrawRadiants();
 
+    // Recovery (main_window_recovery.cpp).
+    void OfferRecovery(const QString& folder);
+    void RestoreSession(RecoveryOffer& offer);
+    void JournalRowsInserted(int first, int last);
+    void JournalRowsAboutToBeRemoved(int first, int last);
+    // The session's chart changed.
+    void JournalChart();
+    // Nothing is unsaved: the recovery file goes.
+    void JournalSaved();
+
     std::unique_ptr<UserDialogs> ownDialogs_;
     UserDialogs& dialogs_;
     SessionTable table_;
@@ -192,6 +220,8 @@ private:
     WindowShowerTable showers_;
     int checkedMap_ = 0;
     bool quitting_ = false;
+    std::unique_ptr<RecoveryJournal> journal_;
+    bool endedBySignal_ = false;
 
     // --- State of the entry in progress -----------------------------------
     std::int16_t sessionSaved_ = 1;

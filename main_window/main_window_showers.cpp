@@ -31,7 +31,7 @@ void MainWindow::ShowPathAssociation() {
     ShowerFieldText field;
     if (beginFixed_ == 1 && endFixed_ == 1) {
         const std::optional<SkyPath> path =
-            checkedMap_ != 0 ? ReadoutPath(path_) : std::optional<SkyPath>();
+            path_.mapNumber != 0 ? ReadoutPath(path_) : std::optional<SkyPath>();
         if (!path) {
             field = NoCoordinatesText();
         } else if (const ShowerTable* table = Showers()) {
@@ -48,7 +48,7 @@ void MainWindow::ShowPathAssociation() {
 }
 
 void MainWindow::DrawRadiants() {
-    const ChartCalibration* chart = CalibrationTable::find(checkedMap_);
+    const ChartCalibration* chart = CalibrationTable::find(path_.mapNumber);
     if (!radiantsAction_->isChecked() || chart == nullptr) {
         radiantLayer_->clear();
         return;

@@ -21,6 +21,22 @@ UserDialogs::Answer QtUserDialogs::askYesNoCancel(QWidget* parent, const QString
     }
 }
 
+UserDialogs::Answer QtUserDialogs::askYesNo(QWidget* parent, const QString& title,
+                                            const QString& text) {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    // Esc and the close box answer No.
+    box.setEscapeButton(QMessageBox::No);
+    box.exec();
+    if (box.clickedButton() == box.button(QMessageBox::Yes)) {
+        return Answer::Yes;
+    }
+    if (box.clickedButton() == box.button(QMessageBox::No)) {
+        return Answer::No;
+    }
+    return Answer::Cancel;
+}
+
 void QtUserDialogs::showMessage(QWidget* parent, const QString& title, const QString& text,
                                 Icon icon) {
     QMessageBox::Icon boxIcon = QMessageBox::NoIcon;

@@ -19,6 +19,10 @@ public:
     // A question with Yes, No and Cancel, the stop icon and Cancel as the
     // default; closing the box answers Cancel.
     virtual Answer askYesNoCancel(QWidget* parent, const QString& title, const QString& text) = 0;
+    // A question with Yes and No only, Yes the default. Answers Yes or No;
+    // Cancel only when the box went without an answer (the program is
+    // ending while it is open).
+    virtual Answer askYesNo(QWidget* parent, const QString& title, const QString& text) = 0;
     // A message with an OK button only.
     virtual void showMessage(QWidget* parent, const QString& title, const QString& text,
                              Icon icon) = 0;
@@ -35,6 +39,7 @@ public:
 class QtUserDialogs final : public UserDialogs {
 public:
     Answer askYesNoCancel(QWidget* parent, const QString& title, const QString& text) override;
+    Answer askYesNo(QWidget* parent, const QString& title, const QString& text) override;
     void showMessage(QWidget* parent, const QString& title, const QString& text,
                      Icon icon) override;
     QString openFileName(QWidget* parent, const QString& caption, const QString& directory,

@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QtEndian>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -204,6 +205,22 @@ QByteArray EncodeJournalRow(const MeteorRecord& row, std::int16_t mapNumber) {
         encoded = EncodeSession(table, mapNumber);
     }
     return encoded.bytes;
+}
+
+QByteArray EncodeJournalRows(const SessionTable& table, int first, int last,
+                             std::int16_t mapNumber) {
+    if (first == 0 && last == table.rowCount() - 1) {
+        EncodedSession encoded = EncodeSession(table, mapNumber);
+        if (!encoded.failure) {
+            return std::move(encoded.bytes);
+        }
+    }
+    QByteArray records;
+    records.reserve(qsizetype{std::max(last - first + 1, 0)} * recordSize);
+    for (int i = std::max(first, 0); i <= last && i < table.rowCount(); ++i) {
+        records += EncodeJournalRow(table.row(i), mapNumber);
+    }
+    return records;
 }
 
 RecoveryJournal::RecoveryJournal(QString folder, QObject* parent)

@@ -70,6 +70,10 @@ RecoveryFileContent ReadRecoveryFileBytes(QByteArrayView bytes);
 // number, a position outside -32768..32767) is kept as 0, so that the journal
 // still holds the row and its other fields.
 QByteArray EncodeJournalRow(const MeteorRecord& row, std::int16_t mapNumber);
+// Rows first to last (0-based, inclusive) of the table the same way, in one
+// pass over the table when they are all of it and all convert.
+QByteArray EncodeJournalRows(const SessionTable& table, int first, int last,
+                             std::int16_t mapNumber);
 
 // The journal of one running program. Changes are handed over at once and
 // written by a worker thread; changes that come faster than the disk

@@ -9,6 +9,7 @@
 #include "session/session_file.h"
 #include "session/text_export.h"
 #include "tests/support/files.h"
+#include "tests/support/savable_meteors.h"
 
 namespace orvenda::testing {
 namespace {
@@ -39,14 +40,7 @@ MeteorRecord Row(int x1, int y1, int x2, int y2, const char* number) {
     return r;
 }
 
-// The bytes of a session file with the rows, every record carrying the chart.
-QByteArray SessionBytes(const std::vector<MeteorRecord>& rows, std::int16_t chart) {
-    SessionTable table;
-    EXPECT_TRUE(table.appendAll(rows));
-    const EncodedSession encoded = EncodeSession(table, chart);
-    EXPECT_FALSE(encoded.failure.has_value());
-    return encoded.bytes;
-}
+using test_support::SessionBytes;
 
 using SessionFilesTest = MainWindowTest;
 

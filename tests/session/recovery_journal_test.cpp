@@ -212,6 +212,25 @@ TEST_F(Recovery, ARowThatCannotBeSavedIsKeptWithZeroForWhatDoesNotConvert) {
     EXPECT_EQ(EncodeJournalRow(row, 2), EncodeSession(table, 2).bytes);
 }
 
+// Rows are journalled as a save would write them, a part of the table as well
+// as all of it, and an unsavable row anywhere keeps its place and the rows
+// around it.
+TEST_F(Recovery, RowsOfATableAreJournalledInPlace) {
+    const SessionTable savable = TableOf({Row(1), Row(2), Row(3)});
+    EXPECT_EQ(EncodeJournalRows(savable, 0, 2, 6), Records({1, 2, 3}, 6));
+    EXPECT_EQ(EncodeJournalRows(savable, 1, 2, 6), Records({2, 3}, 6));
+    EXPECT_EQ(EncodeJournalRows(savable, 1, 1, 6), Records({2}, 6));
+
+    MeteorRecord unsavable = Row(2);
+    unsavable.y2 = "far";
+    const SessionTable mixed = TableOf({Row(1), unsavable, Row(3)});
+    const QByteArray all = EncodeJournalRows(mixed, 0, 2, 6);
+    ASSERT_EQ(all.size(), 3 * recordSize);
+    EXPECT_EQ(all.first(recordSize), Records({1}, 6));
+    EXPECT_EQ(all.sliced(recordSize, recordSize), EncodeJournalRow(unsavable, 6));
+    EXPECT_EQ(all.sliced(2 * recordSize), Records({3}, 6));
+}
+
 // A damaged recovery file is refused with a message and kept, renamed, with
 // every byte it had.
 TEST_F(Recovery, ADamagedFileIsRefusedAndKeptAside) {

@@ -2,9 +2,15 @@
 
 // Meteors that save, each with texts of its own drawn from its id.
 
+#include <gtest/gtest.h>
+
+#include <QByteArray>
 #include <QLatin1Char>
 #include <QString>
+#include <cstdint>
+#include <vector>
 
+#include "session/session_file.h"
 #include "session/session_table.h"
 
 namespace orvenda::test_support {
@@ -28,6 +34,15 @@ inline MeteorRecord SavableMeteor(int id) {
     row.place = QStringLiteral("P%1").arg(id % 9);
     row.number = QString::number(id % 30000);
     return row;
+}
+
+// The bytes of a session file with the rows, every record carrying the chart.
+inline QByteArray SessionBytes(const std::vector<MeteorRecord>& rows, std::int16_t chart) {
+    SessionTable table;
+    EXPECT_TRUE(table.appendAll(rows));
+    const EncodedSession encoded = EncodeSession(table, chart);
+    EXPECT_FALSE(encoded.failure.has_value());
+    return encoded.bytes;
 }
 
 }  // namespace orvenda::test_support

@@ -20,7 +20,7 @@ namespace orvenda::test_support {
 // answers Cancel or an empty name (a cancelled dialog).
 class ScriptedDialogs : public UserDialogs {
 public:
-    enum class Kind { Question, Message, Open, Save };
+    enum class Kind { Question, YesNo, Message, Open, Save };
     struct Call {
         Kind kind;
         QString title;
@@ -36,14 +36,12 @@ public:
 
     Answer askYesNoCancel(QWidget*, const QString& title, const QString& text) override {
         // A question always shows the stop icon.
-        calls.push_back({Kind::Question, title, text, Icon::Critical, {}, {}});
-        if (answers.empty()) {
-            ADD_FAILURE() << "unexpected question: " << text.toStdString();
-            return Answer::Cancel;
-        }
-        const Answer answer = answers.front();
-        answers.pop_front();
-        return answer;
+        return NextAnswer(Kind::Question, title, text, Icon::Critical);
+    }
+    // Shares the answers queue: a queued Cancel stands for a box that went
+    // without an answer.
+    Answer askYesNo(QWidget*, const QString& title, const QString& text) override {
+        return NextAnswer(Kind::YesNo, title, text, Icon::None);
     }
     void showMessage(QWidget*, const QString& title, const QString& text, Icon icon) override {
         calls.push_back({Kind::Message, title, text, icon, {}, {}});
@@ -83,6 +81,16 @@ public:
     }
 
 private:
+    Answer NextAnswer(Kind kind, const QString& title, const QString& text, Icon icon) {
+        calls.push_back({kind, title, text, icon, {}, {}});
+        if (answers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << text.toStdString();
+            return Answer::Cancel;
+        }
+        const Answer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
     QString NextFileName(Kind kind, const QString& caption, const QString& directory,
                          const QString& filter) {
         calls.push_back({kind, {}, caption, Icon::None, directory, filter});
