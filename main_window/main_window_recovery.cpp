@@ -114,6 +114,7 @@ void MainWindow::JournalRowsAboutToBeRemoved(int first, int last) {
     for (int row = last; row >= first; --row) {
         journal_->removeRow(row);
     }
+    journal_->setUnsaved(true);  // only Delete removes some rows: a change the file lacks
 }
 
 void MainWindow::JournalChart() {
