@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "main_window/chart_files.h"
+#include "main_window/chart_tips.h"
 #include "main_window/chart_image.h"
 #include "session/file_io.h"
 #include "session/meteor_entry.h"
@@ -243,10 +244,14 @@ void MainWindow::CreateMenus() {
     dataSheetAction_ = named(editMenu_->addAction(QStringLiteral("&Data sheet")), "MenuEditData");
 
     mapMenu_ = named(bar->addMenu(QStringLiteral("&Map")), "MenuMap");
+    mapMenu_->setToolTipsVisible(true);
     for (int n = 1; n <= 9; ++n) {
         QAction* item = mapMenu_->addAction(QStringLiteral("Map &%1").arg(n));
         item->setObjectName(QStringLiteral("MenuMap%1").arg(n));
         item->setCheckable(true);
+        // Which chart is which: its centre and the constellations around it.
+        item->setToolTip(ChartTip(n));
+        item->setStatusTip(ChartTip(n));
         connect(item, &QAction::triggered, this, [this, n] {
             MenuMapClick(n);
             // Triggering a checkable item toggles its mark; only the chart

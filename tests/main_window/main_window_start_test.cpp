@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QSet>
 
+#include "main_window/chart_tips.h"
 #include "main_window_fixture.h"
 
 namespace orvenda::testing {
@@ -254,6 +255,18 @@ TEST_F(StartTest, EnterPressesAcceptAndEscapePressesClear) {
     FillForm();
     QTest::keyClick(Ui(w).Text7, Qt::Key_Enter);
     EXPECT_EQ(w.sessionTable().rowCount(), 2);
+}
+
+TEST_F(StartTest, MapItemsTellWhichChartIsWhich) {
+    const Form1Controls& ui = Ui(*window);
+    EXPECT_TRUE(ui.MenuMap->toolTipsVisible());
+    for (int n = 1; n <= 9; ++n) {
+        QAction* item = ui.MenuMapItems[static_cast<std::size_t>(n - 1)];
+        EXPECT_EQ(item->text(), QStringLiteral("Map &%1").arg(n));  // the caption stays
+        EXPECT_EQ(item->toolTip(), ChartTip(n));
+        EXPECT_EQ(item->statusTip(), ChartTip(n));
+        EXPECT_TRUE(item->toolTip().contains(QStringLiteral("Centre"))) << n;
+    }
 }
 
 }  // namespace
