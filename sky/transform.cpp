@@ -60,6 +60,9 @@ std::optional<SkyRadians> SkyRadiansFromPlane(const ChartCalibration& cal, Plane
     }
     const double dec = std::atan(sinDec / std::sqrt(cosDecSquared));
 
+    // atan(p / q) and these quadrant fixes, not atan2: they reproduce the
+    // readings of the charts' stored sessions to the hundredth, including 360
+    // rather than 0 on the seam.
     double d = std::atan(p / q);
     if (d < 0) {
         d = d + kTwoPi;
@@ -77,6 +80,7 @@ std::optional<SkyRadians> SkyRadiansFromPlane(const ChartCalibration& cal, Plane
         d = d + piValue;
     }
 
+    // Only above a full turn is one taken off: 2 pi itself stays (360, not 0).
     double ra = d + TangentRA(cal);
     if (ra > kTwoPi) {
         ra = ra - kTwoPi;
