@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "main_window/chart_files.h"
-#include "main_window/chart_tips.h"
 #include "main_window/chart_image.h"
+#include "main_window/chart_tips.h"
 #include "session/file_io.h"
 #include "session/meteor_entry.h"
 #include "session/number_text.h"
@@ -149,7 +149,11 @@ void MainWindow::CreateControls() {
     titlePicture_->setGeometry(PixelRect(7920, 7800, 975, 495));
     titlePicture_->hide();
 
-    std::array<QLineEdit*, 13> fields{};
+    // The column's fields, in the order of kColumn.
+    const std::array<QLineEdit**, 13> fields{
+        &beginRaEdit_,   &beginDecEdit_,     &endRaEdit_, &endDecEdit_, &velocityEdit_,
+        &magnitudeEdit_, &meteorNumberEdit_, &timeEdit_,  &dateEdit_,   &headerEdit_,
+        &placeEdit_,     &observerEdit_,     &showerEdit_};
     for (std::size_t i = 0; i < std::size(kColumn); ++i) {
         const ColumnEntry& entry = kColumn[i];
         auto* label = new QLabel(QString::fromLatin1(entry.caption), client);
@@ -158,21 +162,8 @@ void MainWindow::CreateControls() {
         labels_[static_cast<std::size_t>(labelNumber - 1)] = label;
         auto* field = new QLineEdit(client);
         field->setObjectName(QString::fromLatin1(entry.field));
-        fields[i] = field;
+        *fields[i] = field;
     }
-    beginRaEdit_ = fields[0];
-    beginDecEdit_ = fields[1];
-    endRaEdit_ = fields[2];
-    endDecEdit_ = fields[3];
-    velocityEdit_ = fields[4];
-    magnitudeEdit_ = fields[5];
-    meteorNumberEdit_ = fields[6];
-    timeEdit_ = fields[7];
-    dateEdit_ = fields[8];
-    headerEdit_ = fields[9];
-    placeEdit_ = fields[10];
-    observerEdit_ = fields[11];
-    showerEdit_ = fields[12];
     showerEdit_->setEnabled(false);
     // The readouts show what the chart reads; typing there would change nothing saved.
     for (QLineEdit* readout : {beginRaEdit_, beginDecEdit_, endRaEdit_, endDecEdit_}) {
