@@ -1,10 +1,8 @@
 #include "chart_marks_layer.h"
 
-#include <QLocale>
 #include <cmath>
 #include <limits>
 
-#include "session/number_text.h"
 #include "session/session_grid_model.h"
 #include "session/session_table.h"
 
@@ -44,18 +42,12 @@ void ChartMarksLayer::MarksInserted(int first, int last) {
     if (last < first) {
         return;
     }
-    const PositionReader reader{QLocale()};
     std::vector<std::optional<MarkPainter::Mark>> added;
     added.reserve(static_cast<std::size_t>(last - first + 1));
     for (int i = first; i <= last; ++i) {
         const MeteorRecord& row = table_.row(i);
-        MarkPainter::Mark mark{};
-        if (reader.read(row.x1, mark.x1) && reader.read(row.y1, mark.y1) &&
-            reader.read(row.x2, mark.x2) && reader.read(row.y2, mark.y2)) {
-            added.push_back(mark);
-        } else {
-            added.push_back(std::nullopt);
-        }
+        added.push_back(MarkPainter::Mark{static_cast<float>(row.x1), static_cast<float>(row.y1),
+                                          static_cast<float>(row.x2), static_cast<float>(row.y2)});
     }
     marks_.insert(marks_.begin() + first, added.begin(), added.end());
     if (drawings_ == Drawings::exact) {

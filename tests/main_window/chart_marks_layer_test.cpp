@@ -5,9 +5,10 @@
 
 #include <QImage>
 
-#include "session/session_grid_model.h"
 #include "main_window/chart_marks_layer.h"
+#include "session/session_grid_model.h"
 #include "session/session_table.h"
+#include "tests/support/meteor_rows.h"
 
 namespace orvenda {
 namespace {
@@ -15,12 +16,7 @@ namespace {
 using Drawings = ChartMarksLayer::Drawings;
 
 MeteorRecord Path(int x1, int y1, int x2, int y2) {
-    MeteorRecord row;
-    row.x1 = QString::number(x1);
-    row.y1 = QString::number(y1);
-    row.x2 = QString::number(x2);
-    row.y2 = QString::number(y2);
-    return row;
+    return test_support::PathRow(x1, y1, x2, y2);
 }
 
 class ChartMarksLayerTest : public ::testing::Test {
@@ -29,7 +25,7 @@ protected:
         QImage image(200, 150, QImage::Format_RGB32);
         image.fill(Qt::gray);
         picture.setImage(image);
-        // Three crossing paths (twips) and one whose position is not a number.
+        // Three crossing paths (twips).
         model.appendMeteors(
             {Path(150, 150, 2400, 1500), Path(2400, 150, 150, 1500), Path(1200, 300, 1200, 2000)});
     }
@@ -96,15 +92,6 @@ TEST_F(ChartMarksLayerTest, RemovedRowsAreRepairedToAFullRedraw) {
     EXPECT_EQ(layer.drawings(), Drawings::damaged);
     layer.RedrawAllRed();
     EXPECT_EQ(layer.drawings(), Drawings::exact);
-    EXPECT_TRUE(SameAsFullRedraw());
-}
-
-TEST_F(ChartMarksLayerTest, UnreadablePositionsDrawNothing) {
-    MeteorRecord row = Path(0, 0, 0, 0);
-    row.x1 = QStringLiteral("not a number");
-    model.appendMeteor(row);
-    layer.DrawSessionMarks(3);  // the unreadable row cannot be green
-    EXPECT_EQ(layer.greenRow(), -1);
     EXPECT_TRUE(SameAsFullRedraw());
 }
 

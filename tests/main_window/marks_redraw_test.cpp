@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "session/number_text.h"
 #include "tests/main_window/main_window_fixture.h"
+#include "tests/support/meteor_rows.h"
 
 namespace orvenda::testing {
 namespace {
@@ -32,13 +32,8 @@ protected:
                 x1 -= x1 % 15;
                 y1 -= y1 % 15;
             }
-            MeteorRecord row;
-            row.x1 = IntegerText(x1);
-            row.y1 = IntegerText(y1);
-            row.x2 = IntegerText(x1 + length(random) - 1500);
-            row.y2 = IntegerText(y1 + length(random) - 1500);
-            row.number = IntegerText(i + 1);
-            rows.push_back(row);
+            rows.push_back(test_support::PathRow(x1, y1, x1 + length(random) - 1500,
+                                                 y1 + length(random) - 1500, i + 1));
         }
         MainWindow& w = *window;
         ASSERT_TRUE(w.gridModel().appendMeteors(rows));
