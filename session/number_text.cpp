@@ -15,6 +15,37 @@ namespace {
 // digits), with its sign.
 constexpr int numberTextCapacity = 360;
 
+// The general form of a value that is the double nearest to a number of
+// hundredths (as every coordinate of a chart is) written directly: with 15
+// significant digits it is that number of hundredths, trailing zeros
+// dropped. Returns the length, or 0 for any other value.
+int WriteHundredths(char* out, double value, int significantDigits, char separator) {
+    if (significantDigits < 15 || !(std::fabs(value) < 1e9)) {
+        return 0;
+    }
+    const long long hundredths = std::llround(value * 100);
+    if (static_cast<double>(hundredths) / 100 != value) {
+        return 0;
+    }
+    int n = 0;
+    if (hundredths < 0) {
+        out[n++] = '-';
+    }
+    const unsigned long long magnitude = hundredths < 0
+                                             ? 0ULL - static_cast<unsigned long long>(hundredths)
+                                             : static_cast<unsigned long long>(hundredths);
+    n += static_cast<int>(std::to_chars(out + n, out + n + 24, magnitude / 100).ptr - (out + n));
+    const auto fraction = static_cast<int>(magnitude % 100);
+    if (fraction != 0) {
+        out[n++] = separator;
+        out[n++] = static_cast<char>('0' + fraction / 10);
+        if (fraction % 10 != 0) {
+            out[n++] = static_cast<char>('0' + fraction % 10);
+        }
+    }
+    return n;
+}
+
 // Writes the general form of value with up to significantDigits significant
 // digits and no exponent into out; returns the length. Infinities and NaN,
 // which no number text holds, are written as std::to_chars writes them.
@@ -22,6 +53,9 @@ int WriteGeneral(char* out, double value, int significantDigits, char separator)
     // Negative zero (e.g. a declination rounded from -0.001) reads as plain 0.
     if (value == 0) {
         value = 0;
+    }
+    if (const int n = WriteHundredths(out, value, significantDigits, separator); n > 0) {
+        return n;
     }
     char general[64];
     const auto result = std::to_chars(general, general + sizeof general, value,

@@ -55,6 +55,22 @@ TEST(NumberText, CoordinatesKeepFifteenSignificantDigits) {
     EXPECT_EQ(CoordinateText(std::optional<double>(97.5), QLocale::c()), "97.5");
 }
 
+// Every coordinate a chart gives (hundredths of a degree) and values between
+// them are written as the general form with 15 significant digits.
+TEST(NumberText, CoordinatesAreTheGeneralFormWithFifteenDigits) {
+    for (int hundredths = -9000; hundredths <= 36000; ++hundredths) {
+        const double value = hundredths / 100.0;
+        ASSERT_EQ(CoordinateText(value, QLocale::c()), QString::number(value, 'g', 15)) << value;
+    }
+    for (double value :
+         {0.1 + 0.2, 359.995, 1.0 / 3, -1e-3, 123456789.12, 1e9 + 0.01, 2.5e-5, -89.999999999999}) {
+        const QString general = QString::number(value, 'g', 15);
+        if (!general.contains(QLatin1Char('e'))) {
+            EXPECT_EQ(CoordinateText(value, QLocale::c()), general) << value;
+        }
+    }
+}
+
 TEST(NumberText, UsesTheLocaleDecimalSeparatorWithoutGroupSeparators) {
     const QLocale german(QLocale::German);
     EXPECT_EQ(PositionText(97.5f, german), "97,5");
