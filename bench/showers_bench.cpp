@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "bench/bench_support.h"
@@ -46,12 +47,11 @@ const ShowerData& Data() {
             return made;
         }
         for (const MeteorRecord& row : DecodeSession(bytes).rows) {
-            made.meteors.push_back(
-                {row.number.toStdString(),
-                 row.date.toStdString(),
-                 row.time.toStdString(),
-                 {TextToDouble(row.rightasc1).value_or(0), TextToDouble(row.decl1).value_or(0)},
-                 {TextToDouble(row.rightasc2).value_or(0), TextToDouble(row.decl2).value_or(0)}});
+            made.meteors.push_back({std::to_string(row.number),
+                                    row.date.toStdString(),
+                                    row.time.toStdString(),
+                                    {row.rightasc1.value_or(0), row.decl1.value_or(0)},
+                                    {row.rightasc2.value_or(0), row.decl2.value_or(0)}});
         }
         return made;
     }();

@@ -16,6 +16,12 @@ public:
         EraseDrawings();
         DrawSessionMarks(-1);
     }
+    // The same picture as EraseDrawings() followed by
+    // DrawSessionMarks(highlight), by the same right to less work.
+    virtual void Highlight(int highlight) {
+        EraseDrawings();
+        DrawSessionMarks(highlight);
+    }
 };
 
 }  // namespace orvenda

@@ -175,9 +175,7 @@ void DataSheet::TitleRow_Click(int column) {
 
 void DataSheet::MSFlexGrid1_Click() {
     Command1->setEnabled(true);
-    marks_.EraseDrawings();
-    const int selected = currentGridRow() - 1;
-    marks_.DrawSessionMarks(selected);
+    marks_.Highlight(currentGridRow() - 1);
 }
 
 void DataSheet::Command1_Click() {

@@ -17,11 +17,43 @@
 
 namespace orvenda::fuzzing {
 
-// The locales the checks run in: the C locale and locales with a decimal
-// comma (German: '.' groups; French: a narrow no-break space groups).
+// The locales the checks run in: the C locale, locales with a decimal comma
+// (German: '.' groups; French: a narrow no-break space groups), locales whose
+// minus sign is not one ASCII character (Hebrew, Arabic in Egypt and Persian
+// put a direction mark before it; Swedish, Finnish and Lithuanian write
+// U+2212), and locales with native digits and the Arabic decimal separator.
 inline std::vector<QLocale> CheckedLocales() {
-    return {QLocale::c(), QLocale(QLocale::German, QLocale::Germany),
-            QLocale(QLocale::French, QLocale::France)};
+    return {QLocale::c(),
+            QLocale(QLocale::German, QLocale::Germany),
+            QLocale(QLocale::French, QLocale::France),
+            QLocale(QLocale::Hebrew, QLocale::Israel),
+            QLocale(QLocale::Arabic, QLocale::Egypt),
+            QLocale(QLocale::Persian, QLocale::Iran),
+            QLocale(QLocale::Swedish, QLocale::Sweden),
+            QLocale(QLocale::Finnish, QLocale::Finland),
+            QLocale(QLocale::Lithuanian, QLocale::Lithuania)};
+}
+
+// A number text as the program writes it: ASCII digits, at most one leading
+// '-' and at most one decimal separator of the locale's (DecimalSeparator).
+inline bool FollowsNumberTextRule(const QString& text, const QLocale& locale) {
+    const QChar separator = QLatin1Char(DecimalSeparator(locale));
+    bool point = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c >= u'0' && c <= u'9') {
+            continue;
+        }
+        if (c == u'-' && i == 0) {
+            continue;
+        }
+        if (c == separator && !point) {
+            point = true;
+            continue;
+        }
+        return false;
+    }
+    return !text.isEmpty();
 }
 
 // Bytes read as a session file, as File > Open reads them. A file that opens
@@ -49,7 +81,7 @@ inline QString CheckSessionFile(QByteArrayView bytes, const QLocale& locale) {
         return QStringLiteral("the opened rows do not fit into a table");
     }
     const std::int16_t map = decoded.mapNumber.value_or(0);
-    const EncodedSession saved = EncodeSession(table, map, locale);
+    const EncodedSession saved = EncodeSession(table, map);
     if (saved.failure) {
         return QStringLiteral("an opened file cannot be saved: ") +
                DescribeConversionFailure(*saved.failure);
@@ -65,11 +97,12 @@ inline QString CheckSessionFile(QByteArrayView bytes, const QLocale& locale) {
         for (std::size_t r = 0; r < decoded.rows.size(); ++r) {
             for (int c = 0; c < columnCount; ++c) {
                 const auto column = static_cast<Column>(c);
-                if (reopened.rows[r].field(column) != decoded.rows[r].field(column)) {
+                const QString before = FieldText(decoded.rows[r], column, locale);
+                const QString after = FieldText(reopened.rows[r], column, locale);
+                if (before != after) {
                     return QStringLiteral("row %1, %2: \"%3\" came back as \"%4\"")
                         .arg(r + 1)
-                        .arg(ColumnDisplayName(column), decoded.rows[r].field(column),
-                             reopened.rows[r].field(column));
+                        .arg(ColumnDisplayName(column), before, after);
                 }
             }
         }
@@ -82,7 +115,7 @@ inline QString CheckSessionFile(QByteArrayView bytes, const QLocale& locale) {
     if (!again.appendAll(reopened.rows)) {
         return QStringLiteral("the reopened rows do not fit into a table");
     }
-    const EncodedSession savedAgain = EncodeSession(again, map, locale);
+    const EncodedSession savedAgain = EncodeSession(again, map);
     if (savedAgain.failure || savedAgain.bytes != saved.bytes) {
         return QStringLiteral("saving the reopened rows gives other bytes");
     }
@@ -103,10 +136,17 @@ inline QString CheckNumberText(const QString& text, const QLocale& locale) {
     if (!std::isfinite(value)) {
         return QStringLiteral("a number that is not finite");
     }
-    // The text a coordinate is written with reads back, and its value is
-    // written with the same text again.
-    const std::optional<double> again = TextToDouble(CoordinateText(value, locale), locale);
-    if (again && TextToDouble(CoordinateText(*again, locale), locale) != again) {
+    // The text a coordinate is written with follows the rule, reads back, and
+    // its value is written with the same text again.
+    const QString written = CoordinateText(value, locale);
+    if (!FollowsNumberTextRule(written, locale)) {
+        return QStringLiteral("%1 is written as \"%2\"").arg(value, 0, 'g', 17).arg(written);
+    }
+    const std::optional<double> again = TextToDouble(written, locale);
+    if (!again) {
+        return QStringLiteral("\"%1\" does not read back").arg(written);
+    }
+    if (TextToDouble(CoordinateText(*again, locale), locale) != again) {
         return QStringLiteral("the text of %1 is no fixed point").arg(value, 0, 'g', 17);
     }
     if (!whole) {
@@ -125,7 +165,8 @@ inline QString CheckNumberText(const QString& text, const QLocale& locale) {
             .arg(value, 0, 'g', 17)
             .arg(*whole);
     }
-    if (TextToInt16(IntegerText(*whole, locale), locale) != whole) {
+    if (!FollowsNumberTextRule(IntegerText(*whole, locale), locale) ||
+        TextToInt16(IntegerText(*whole, locale), locale) != whole) {
         return QStringLiteral("the text of %1 does not read back").arg(*whole);
     }
     return QString();

@@ -1,10 +1,8 @@
 #include "chart_marks_layer.h"
 
-#include <QLocale>
 #include <cmath>
 #include <limits>
 
-#include "session/number_text.h"
 #include "session/session_grid_model.h"
 #include "session/session_table.h"
 
@@ -59,18 +57,12 @@ void ChartMarksLayer::MarksInserted(int first, int last) {
     if (last < first) {
         return;
     }
-    const PositionReader reader{QLocale()};
-    std::vector<std::optional<MarkPainter::Mark>> added;
+    std::vector<MarkPainter::Mark> added;
     added.reserve(static_cast<std::size_t>(last - first + 1));
     for (int i = first; i <= last; ++i) {
         const MeteorRecord& row = table_.row(i);
-        MarkPainter::Mark mark{};
-        if (reader.read(row.x1, mark.x1) && reader.read(row.y1, mark.y1) &&
-            reader.read(row.x2, mark.x2) && reader.read(row.y2, mark.y2)) {
-            added.push_back(mark);
-        } else {
-            added.push_back(std::nullopt);
-        }
+        added.push_back(MarkPainter::Mark{static_cast<float>(row.x1), static_cast<float>(row.y1),
+                                          static_cast<float>(row.x2), static_cast<float>(row.y2)});
     }
     marks_.insert(marks_.begin() + first, added.begin(), added.end());
     if (drawings_ == Drawings::exact) {
@@ -89,14 +81,12 @@ void ChartMarksLayer::MarksAboutToBeRemoved(int first, int last) {
     if ((drawings_ == Drawings::exact || drawings_ == Drawings::damaged) &&
         last - first < fewRows) {
         if (drawings_ == Drawings::exact) {
-            damage_ = greenRow_ >= 0 && marks_[static_cast<std::size_t>(greenRow_)]
-                          ? MarkPainter::Bounds(*marks_[static_cast<std::size_t>(greenRow_)])
+            damage_ = greenRow_ >= 0
+                          ? MarkPainter::Bounds(marks_[static_cast<std::size_t>(greenRow_)])
                           : QRect();
         }
         for (auto it = begin; it != end; ++it) {
-            if (*it) {
-                damage_ |= MarkPainter::Bounds(**it);
-            }
+            damage_ |= MarkPainter::Bounds(*it);
         }
         drawings_ = Drawings::damaged;
         greenRow_ = -1;
@@ -107,29 +97,15 @@ void ChartMarksLayer::MarksAboutToBeRemoved(int first, int last) {
 }
 
 void ChartMarksLayer::DrawSessionMarks(int highlight) {
-    // Rows whose positions cannot be read are left out; `highlightAt` is the
-    // highlighted row's place among the marks, if it has one.
-    std::vector<MarkPainter::Mark> marks;
-    marks.reserve(marks_.size());
-    std::size_t highlightAt = std::numeric_limits<std::size_t>::max();
-    for (std::size_t i = 0; i < marks_.size(); ++i) {
-        if (!marks_[i]) {
-            continue;
-        }
-        if (static_cast<int>(i) == highlight) {
-            highlightAt = marks.size();
-        }
-        marks.push_back(*marks_[i]);
-    }
+    const bool highlighted = highlight >= 0 && static_cast<std::size_t>(highlight) < marks_.size();
+    const std::size_t at = highlighted ? static_cast<std::size_t>(highlight) : marks_.size();
     // The highlighted mark is drawn in its place: later marks go over it.
     {
         MarkPainter painter(picture_);
-        if (highlightAt < marks.size()) {
-            painter.drawMarks(marks, 0, highlightAt, markRed);
-            painter.drawMarks(marks, highlightAt, highlightAt + 1, markGreen);
-            painter.drawMarks(marks, highlightAt + 1, marks.size(), markRed);
-        } else {
-            painter.drawMarks(marks, 0, marks.size(), markRed);
+        painter.drawMarks(marks_, 0, at, markRed);
+        if (highlighted) {
+            painter.drawMarks(marks_, at, at + 1, markGreen);
+            painter.drawMarks(marks_, at + 1, marks_.size(), markRed);
         }
     }
     // Drawing every mark over drawings that hold nothing but pixels of those
@@ -137,42 +113,66 @@ void ChartMarksLayer::DrawSessionMarks(int highlight) {
     if (drawings_ == Drawings::blank || drawings_ == Drawings::exact ||
         drawings_ == Drawings::covered) {
         drawings_ = Drawings::exact;
-        greenRow_ = highlightAt < marks.size() ? highlight : -1;
+        greenRow_ = highlighted ? highlight : -1;
     }
 }
 
 void ChartMarksLayer::RedrawAllRed() {
+    Highlight(-1);
+}
+
+void ChartMarksLayer::Highlight(int highlight) {
+    const bool highlighted = highlight >= 0 && static_cast<std::size_t>(highlight) < marks_.size();
     if (drawings_ == Drawings::exact) {
-        // Only the green mark, if any, changes colour.
-        damage_ = greenRow_ >= 0 ? MarkPainter::Bounds(*marks_[static_cast<std::size_t>(greenRow_)])
+        // Only the green mark, if any, and the new one change colour.
+        damage_ = greenRow_ >= 0 ? MarkPainter::Bounds(marks_[static_cast<std::size_t>(greenRow_)])
                                  : QRect();
         drawings_ = Drawings::damaged;
     }
     if (drawings_ == Drawings::damaged) {
-        RepairDrawings();
+        if (highlighted) {
+            damage_ |= MarkPainter::Bounds(marks_[static_cast<std::size_t>(highlight)]);
+        }
+        RepairDrawings(highlighted ? highlight : -1);
         return;
     }
     EraseDrawings();
-    DrawSessionMarks(-1);
+    DrawSessionMarks(highlight);
 }
 
-void ChartMarksLayer::RepairDrawings() {
+void ChartMarksLayer::RepairDrawings(int green) {
     const QRect area = damage_ & picture_.drawings().rect();
     if (!area.isEmpty()) {
+        // The marks that meet the area, in row order; the green one among them.
         std::vector<MarkPainter::Mark> meeting;
-        for (const std::optional<MarkPainter::Mark>& mark : marks_) {
-            if (mark && MarkPainter::Bounds(*mark).intersects(area)) {
-                meeting.push_back(*mark);
+        std::size_t greenAt = std::numeric_limits<std::size_t>::max();
+        for (std::size_t i = 0; i < marks_.size(); ++i) {
+            if (MarkPainter::Bounds(marks_[i]).intersects(area)) {
+                if (static_cast<int>(i) == green) {
+                    greenAt = meeting.size();
+                }
+                meeting.push_back(marks_[i]);
             }
         }
-        MarkPainter painter(picture_);
+        MarkPainter painter(picture_, area);
         painter.erase(area);
-        // All one colour, so their order changes no pixel; drawn whole, they
-        // only repeat their pixels outside the area.
-        painter.drawMarks(meeting, 0, meeting.size(), markRed);
+        // Drawn whole, the red marks only repeat their pixels outside the
+        // area, which are red there; the green mark lies inside it and is
+        // drawn in its place, under the marks after it.
+        if (greenAt < meeting.size()) {
+            painter.drawMarks(meeting, 0, greenAt, markRed);
+            painter.drawMarks(meeting, greenAt, greenAt + 1, markGreen);
+            painter.drawMarks(meeting, greenAt + 1, meeting.size(), markRed);
+        } else {
+            painter.drawMarks(meeting, 0, meeting.size(), markRed);
+        }
     }
     drawings_ = Drawings::exact;
-    greenRow_ = -1;
+    greenRow_ = green >= 0 && static_cast<std::size_t>(green) < marks_.size() &&
+                        MarkPainter::Bounds(marks_[static_cast<std::size_t>(green)])
+                            .intersects(picture_.drawings().rect())
+                    ? green
+                    : -1;
     damage_ = QRect();
 }
 

@@ -8,7 +8,6 @@
 
 #include <QObject>
 #include <QRect>
-#include <optional>
 #include <vector>
 
 #include "data_sheet/chart_marks.h"
@@ -38,6 +37,9 @@ public:
     void EraseDrawings() override;
     void DrawSessionMarks(int highlight) override;
     void RedrawAllRed() override;
+    // After a full drawing, repaints only where the old and the new green
+    // mark are (and the marks that meet them).
+    void Highlight(int highlight) override;
 
     // Draws the mark of the path being entered, in red, over the session's.
     void DrawPickedPath(float x1, float y1, float x2, float y2);
@@ -54,14 +56,14 @@ public:
 private:
     void MarksInserted(int first, int last);
     void MarksAboutToBeRemoved(int first, int last);
-    // Erases the damaged part of the drawings and redraws in red the marks
-    // that meet it.
-    void RepairDrawings();
+    // Erases the damaged part of the drawings and redraws the marks that meet
+    // it, in red but row `green` (a row whose mark lies in the damaged part).
+    void RepairDrawings(int green);
 
     ChartPicture& picture_;
     const SessionTable& table_;
-    // Every row's mark (nothing for a row whose positions cannot be read).
-    std::vector<std::optional<MarkPainter::Mark>> marks_;
+    // Every row's mark, in row order.
+    std::vector<MarkPainter::Mark> marks_;
     Drawings drawings_ = Drawings::blank;
     int greenRow_ = -1;
     QRect damage_;

@@ -4,6 +4,7 @@
 #include <QPaintEvent>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "sky/calibration.h"
 
@@ -83,14 +84,20 @@ void ChartPicture::mousePressEvent(QMouseEvent* event) {
     emit buttonPressed(ButtonCode(event->button()), PixelToTwips(p.x()), PixelToTwips(p.y()));
 }
 
-MarkPainter::MarkPainter(ChartPicture& picture) : picture_(picture), painter_(&picture.drawings_) {
+MarkPainter::MarkPainter(ChartPicture& picture, const QRect& changed)
+    : picture_(picture), changed_(changed), painter_(&picture.drawings_) {
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setBrush(Qt::NoBrush);
 }
 
 MarkPainter::~MarkPainter() {
     painter_.end();
-    picture_.update();
+    if (changed_.isNull()) {
+        picture_.update();
+    } else {
+        picture_.update(
+            changed_.translated(ChartPicture::borderPixels, ChartPicture::borderPixels));
+    }
 }
 
 void MarkPainter::setColour(const QColor& colour) {
@@ -140,14 +147,24 @@ void MarkPainter::drawMarks(const std::vector<Mark>& marks, std::size_t first, s
     setColour(colour);
     // One opaque colour without antialiasing: the order of the lines and
     // circles among themselves changes no pixel. The lines go in one call; a
-    // circle around a whole pixel is the pixels of one circle drawn once.
+    // circle around a whole pixel is the pixels of one circle drawn once,
+    // written straight into the drawings (the painter would take each point
+    // through its stroker).
     constexpr double scale = 1.0 / twipsPerPixel;
     constexpr double radius = 50.0 / twipsPerPixel;
     const std::vector<QPoint>& circle = CirclePixels();
+    // How far the circle's pixels reach from its centre.
+    static const int circleReach = [&circle] {
+        int reach = 0;
+        for (const QPoint& offset : circle) {
+            reach = std::max({reach, std::abs(offset.x()), std::abs(offset.y())});
+        }
+        return reach;
+    }();
     std::vector<QLineF> lines;
     lines.reserve(last - first);
-    std::vector<QPoint> points;
-    points.reserve((last - first) * circle.size());
+    std::vector<QPoint> centres;
+    centres.reserve(last - first);
     for (std::size_t i = first; i < last; ++i) {
         const Mark& m = marks[i];
         const QPointF begin(m.x1 * scale, m.y1 * scale);
@@ -155,17 +172,31 @@ void MarkPainter::drawMarks(const std::vector<Mark>& marks, std::size_t first, s
         if (std::fmod(m.x1, float{twipsPerPixel}) == 0 &&
             std::fmod(m.y1, float{twipsPerPixel}) == 0 && std::fabs(m.x1) < 1e6f &&
             std::fabs(m.y1) < 1e6f) {
-            const QPoint centre(static_cast<int>(m.x1) / twipsPerPixel,
-                                static_cast<int>(m.y1) / twipsPerPixel);
-            for (const QPoint& offset : circle) {
-                points.push_back(centre + offset);
-            }
+            centres.emplace_back(static_cast<int>(m.x1) / twipsPerPixel,
+                                 static_cast<int>(m.y1) / twipsPerPixel);
         } else {
             painter_.drawEllipse(begin, radius, radius);
         }
     }
     painter_.drawLines(lines.data(), static_cast<int>(lines.size()));
-    painter_.drawPoints(points.data(), static_cast<int>(points.size()));
+
+    QImage& drawings = picture_.drawings_;
+    const int width = drawings.width();
+    const int height = drawings.height();
+    const qsizetype stride = drawings.bytesPerLine() / qsizetype{sizeof(QRgb)};
+    QRgb* const pixels = reinterpret_cast<QRgb*>(drawings.bits());
+    const QRgb value = qPremultiply(colour.rgba());
+    for (const QPoint& centre : centres) {
+        const bool inside = centre.x() >= circleReach && centre.x() + circleReach < width &&
+                            centre.y() >= circleReach && centre.y() + circleReach < height;
+        for (const QPoint& offset : circle) {
+            const int x = centre.x() + offset.x();
+            const int y = centre.y() + offset.y();
+            if (inside || (x >= 0 && x < width && y >= 0 && y < height)) {
+                pixels[y * stride + x] = value;
+            }
+        }
+    }
 }
 
 void MarkPainter::erase(const QRect& area) {

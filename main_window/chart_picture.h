@@ -51,10 +51,11 @@ private:
 
 // Draws meteor marks on a chart picture: a line from the beginning to the end,
 // then a circle of radius 50 twips around the beginning, one pixel wide. The
-// picture is repainted when the painter goes.
+// picture is repainted when the painter goes: the whole of it, or only
+// `changed` (picture pixels) when the caller knows that nothing else changes.
 class MarkPainter {
 public:
-    explicit MarkPainter(ChartPicture& picture);
+    explicit MarkPainter(ChartPicture& picture, const QRect& changed = QRect());
     ~MarkPainter();
     MarkPainter(const MarkPainter&) = delete;
     MarkPainter& operator=(const MarkPainter&) = delete;
@@ -78,6 +79,7 @@ private:
     void setColour(const QColor& colour);
 
     ChartPicture& picture_;
+    QRect changed_;
     QPainter painter_;
     QRgb currentColour_ = 0;
 };

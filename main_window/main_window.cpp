@@ -604,13 +604,14 @@ void MainWindow::Command1_Click() {
         meteorNumberEdit_->setFocus();
         return;
     }
-    sessionSaved_ = 0;
-    beginFixed_ = 0;
-    endFixed_ = 0;
-    pickEnabled_ = 1;
-
     MeteorRecord record;
-    SetPathFields(record, path_);
+    if (!SetPathFields(record, path_)) {
+        ShowProblem(QStringLiteral("The path lies outside what a session file can hold (%1 to %2 "
+                                   "twips). The meteor you entered is still in the form.")
+                        .arg(-32768)
+                        .arg(32767));
+        return;
+    }
     record.mag = magnitudeEdit_->text();
     record.observ = observerEdit_->text();
     record.header = headerEdit_->text();
@@ -618,7 +619,11 @@ void MainWindow::Command1_Click() {
     record.date = dateEdit_->text();
     record.vel = velocityEdit_->text();
     record.place = placeEdit_->text();
-    record.number = IntegerText(*number.number);
+    record.number = *number.number;
+    sessionSaved_ = 0;
+    beginFixed_ = 0;
+    endFixed_ = 0;
+    pickEnabled_ = 1;
     model_->appendMeteor(record);
 
     SetEntryCommandsEnabled(false);

@@ -76,25 +76,21 @@ ShowerFieldText NoTableText() {
     return {QString(), QStringLiteral("No association: the shower table cannot be used.")};
 }
 
-PlottedMeteor PlottedMeteorOf(const MeteorRecord& row, const QLocale& locale) {
-    const auto coordinate = [&locale](const QString& text) {
-        return TextToDouble(text, locale).value_or(0);
-    };
+PlottedMeteor PlottedMeteorOf(const MeteorRecord& row) {
     PlottedMeteor meteor;
-    meteor.number = row.number.toStdString();
+    meteor.number = std::to_string(row.number);
     meteor.date = row.date.toStdString();
     meteor.time = row.time.toStdString();
-    meteor.begin = {coordinate(row.rightasc1), coordinate(row.decl1)};
-    meteor.end = {coordinate(row.rightasc2), coordinate(row.decl2)};
+    meteor.begin = {row.rightasc1.value_or(0), row.decl1.value_or(0)};
+    meteor.end = {row.rightasc2.value_or(0), row.decl2.value_or(0)};
     return meteor;
 }
 
-QByteArray AssociationExport(const SessionTable& session, const ShowerTable& showers,
-                             const QLocale& locale) {
+QByteArray AssociationExport(const SessionTable& session, const ShowerTable& showers) {
     std::vector<PlottedMeteor> meteors;
     meteors.reserve(static_cast<std::size_t>(session.rowCount()));
     for (int row = 0; row < session.rowCount(); ++row) {
-        meteors.push_back(PlottedMeteorOf(session.row(row), locale));
+        meteors.push_back(PlottedMeteorOf(session.row(row)));
     }
     const std::string text = AssociationCsv(meteors, AssociateMeteors(meteors, showers));
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));

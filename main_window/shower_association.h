@@ -69,11 +69,10 @@ ShowerFieldText NoTableText();
 // Given a row of the session; returns the meteor as the association reads it.
 // Every read of a row for the association is here. A coordinate that is not a
 // number counts as 0.
-PlottedMeteor PlottedMeteorOf(const MeteorRecord& row, const QLocale& locale = QLocale());
+PlottedMeteor PlottedMeteorOf(const MeteorRecord& row);
 
 // Given the session and the shower table; returns the bytes of the "Shower
 // association (CSV)" export: every row in table order with its association.
-QByteArray AssociationExport(const SessionTable& session, const ShowerTable& showers,
-                             const QLocale& locale = QLocale());
+QByteArray AssociationExport(const SessionTable& session, const ShowerTable& showers);
 
 }  // namespace orvenda

@@ -36,9 +36,7 @@ MeteorNumberChoice ChooseMeteorNumber(const QString& typed, const SessionTable& 
     }
     int highest = 0;
     for (int i = 0; i < table.rowCount(); ++i) {
-        if (const auto number = TextToInt16(table.field(i, Column::number), locale)) {
-            highest = std::max(highest, int{*number});
-        }
+        highest = std::max(highest, int{table.row(i).number});
     }
     if (highest >= highestNumber) {
         return {std::nullopt,

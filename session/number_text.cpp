@@ -2,21 +2,123 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
-#include <utility>
 #include <vector>
 
 namespace orvenda {
 
 namespace {
 
-// The number format of every number text: no group separators, whatever the
-// user's locale would add.
-QLocale NumberLocale(const QLocale& locale) {
-    return NumberConversionLocale(locale, QLocale::OmitGroupSeparator);
+// The longest text a double gives in the general form without an exponent:
+// the smallest subnormal with 15 significant digits ("0.", 323 zeros and the
+// digits), with its sign.
+constexpr int numberTextCapacity = 360;
+
+// The general form of a value that is the double nearest to a number of
+// hundredths (as every coordinate of a chart is) written directly: with 15
+// significant digits it is that number of hundredths, trailing zeros
+// dropped. Returns the length, or 0 for any other value.
+int WriteHundredths(char* out, double value, int significantDigits, char separator) {
+    if (significantDigits < 15 || !(std::fabs(value) < 1e9)) {
+        return 0;
+    }
+    const long long hundredths = std::llround(value * 100);
+    if (static_cast<double>(hundredths) / 100 != value) {
+        return 0;
+    }
+    int n = 0;
+    if (hundredths < 0) {
+        out[n++] = '-';
+    }
+    const unsigned long long magnitude = hundredths < 0
+                                             ? 0ULL - static_cast<unsigned long long>(hundredths)
+                                             : static_cast<unsigned long long>(hundredths);
+    n += static_cast<int>(std::to_chars(out + n, out + n + 24, magnitude / 100).ptr - (out + n));
+    const auto fraction = static_cast<int>(magnitude % 100);
+    if (fraction != 0) {
+        out[n++] = separator;
+        out[n++] = static_cast<char>('0' + fraction / 10);
+        if (fraction % 10 != 0) {
+            out[n++] = static_cast<char>('0' + fraction % 10);
+        }
+    }
+    return n;
 }
 
-// The number format saving reads with: a group separator is no part of a number.
+// Writes the general form of value with up to significantDigits significant
+// digits and no exponent into out; returns the length. Infinities and NaN,
+// which no number text holds, are written as std::to_chars writes them.
+int WriteGeneral(char* out, double value, int significantDigits, char separator) {
+    // Negative zero (e.g. a declination rounded from -0.001) reads as plain 0.
+    if (value == 0) {
+        value = 0;
+    }
+    if (const int n = WriteHundredths(out, value, significantDigits, separator); n > 0) {
+        return n;
+    }
+    char general[64];
+    const auto result = std::to_chars(general, general + sizeof general, value,
+                                      std::chars_format::general, significantDigits);
+    const int length = static_cast<int>(result.ptr - general);
+    const char* exponentAt = static_cast<const char*>(std::memchr(general, 'e', length));
+    if (!std::isfinite(value) || exponentAt == nullptr) {
+        for (int i = 0; i < length; ++i) {
+            out[i] = general[i] == '.' ? separator : general[i];
+        }
+        return length;
+    }
+    // d.ddde±x: the digits, then the decimal separator moved into place.
+    int n = 0;
+    const char* p = general;
+    if (*p == '-') {
+        out[n++] = '-';
+        ++p;
+    }
+    char digits[32];
+    int digitCount = 0;
+    for (; p < exponentAt; ++p) {
+        if (*p != '.') {
+            digits[digitCount++] = *p;
+        }
+    }
+    int exponent = 0;
+    const char* exponentText = exponentAt + 1;
+    if (*exponentText == '+') {
+        ++exponentText;
+    }
+    std::from_chars(exponentText, general + length, exponent);
+    if (exponent >= 0) {
+        // The point follows digit exponent + 1; missing digits are zeros.
+        for (int i = 0; i <= exponent || i < digitCount; ++i) {
+            if (i == exponent + 1) {
+                out[n++] = separator;
+            }
+            out[n++] = i < digitCount ? digits[i] : '0';
+        }
+    } else {
+        out[n++] = '0';
+        out[n++] = separator;
+        for (int i = 0; i < -exponent - 1; ++i) {
+            out[n++] = '0';
+        }
+        std::memcpy(out + n, digits, static_cast<std::size_t>(digitCount));
+        n += digitCount;
+    }
+    return n;
+}
+
+QString Latin1Text(const char* text, int length) {
+    return QString::fromLatin1(text, length);
+}
+
+QString GeneralText(double value, int significantDigits, const QLocale& locale) {
+    char text[numberTextCapacity];
+    return Latin1Text(text, WriteGeneral(text, value, significantDigits, DecimalSeparator(locale)));
+}
+
+// The number format typed numbers are read with: a group separator is no part
+// of a number.
 QLocale ParseLocale(const QLocale& locale) {
     return NumberConversionLocale(locale, QLocale::RejectGroupSeparator);
 }
@@ -32,17 +134,53 @@ QLocale SameSymbolsLocale(const QLocale& locale) {
     return same ? named : locale;
 }
 
-QString GeneralText(double value, int significantDigits, const QLocale& locale) {
-    // Negative zero (e.g. a declination rounded from -0.001) reads as plain 0.
-    if (value == 0) {
-        value = 0;
-    }
-    return NumberLocale(locale).toString(value, 'g', significantDigits);
+// Marks that give text its direction and are no part of a number: the
+// left-to-right, right-to-left and Arabic letter marks.
+bool IsDirectionMark(char32_t c) {
+    return c == 0x200E || c == 0x200F || c == 0x061C;
 }
 
-// The locale's symbol when it is one character, else none.
-QChar SingleSymbol(const QString& symbol) {
-    return symbol.size() == 1 ? symbol.at(0) : QChar();
+// The locale's own form of a number in the plain form: direction marks
+// dropped, its minus sign (and U+2212) as '-', any decimal digit as its
+// ASCII digit, its decimal separator as '.'. Nothing when a character is none
+// of these.
+std::optional<QString> PlainFromLocaleForm(QStringView text, const QLocale& locale) {
+    const QString point = locale.decimalPoint();
+    QString minus;
+    for (const QChar c : locale.negativeSign()) {
+        if (!IsDirectionMark(c.unicode())) {
+            minus += c;
+        }
+    }
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        char32_t c = text[i].unicode();
+        qsizetype width = 1;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            width = 2;
+        }
+        const QStringView unit = text.mid(i, width);
+        if (IsDirectionMark(c)) {
+            // dropped
+        } else if (c == 0x2212 || (!minus.isEmpty() && unit == minus)) {
+            plain += QLatin1Char('-');
+        } else if (const int digit = QChar::digitValue(c); digit >= 0 && QChar::isDigit(c)) {
+            plain += QLatin1Char(static_cast<char>('0' + digit));
+        } else if (unit == point ||
+                   (c < 0x80 && static_cast<char>(c) == DecimalSeparator(locale))) {
+            plain += QLatin1Char('.');
+        } else {
+            return std::nullopt;
+        }
+        i += width;
+    }
+    return plain;
+}
+
+std::optional<double> Finite(std::optional<double> value) {
+    return value && std::isfinite(*value) ? value : std::nullopt;
 }
 
 }  // namespace
@@ -59,8 +197,38 @@ QString CoordinateText(const std::optional<double>& value, const QLocale& locale
     return value ? CoordinateText(*value, locale) : QString();
 }
 
-QString IntegerText(int value, const QLocale& locale) {
-    return NumberLocale(locale).toString(value);
+QString IntegerText(int value, const QLocale&) {
+    char text[16];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return Latin1Text(text, static_cast<int>(result.ptr - text));
+}
+
+char DecimalSeparator(const QLocale& locale) {
+    struct Entry {
+        QLocale locale;
+        char separator;
+    };
+    thread_local std::optional<Entry> last;
+    if (!last || !(last->locale == locale)) {
+        const QString point =
+            NumberConversionLocale(locale, QLocale::OmitGroupSeparator).decimalPoint();
+        last = Entry{locale, point == QLatin1String(",") ? ',' : '.'};
+    }
+    return last->separator;
+}
+
+void AppendCoordinateText(QByteArray& out, const std::optional<double>& value, char separator) {
+    if (!value) {
+        return;
+    }
+    char text[numberTextCapacity];
+    out.append(text, WriteGeneral(text, *value, 15, separator));
+}
+
+void AppendIntegerText(QByteArray& out, int value) {
+    char text[16];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    out.append(text, result.ptr - text);
 }
 
 QLocale NumberConversionLocale(const QLocale& locale, QLocale::NumberOptions options) {
@@ -98,7 +266,8 @@ std::optional<std::int16_t> TextToInt16(const QString& text, const QLocale& loca
 }
 
 std::optional<double> ReadPlainNumber(QStringView text, QChar decimalPoint, QChar minusSign) {
-    char buffer[64];
+    // Long enough for every text the program writes (numberTextCapacity).
+    char buffer[numberTextCapacity];
     const qsizetype n = text.size();
     if (n == 0 || n > qsizetype{sizeof buffer}) {
         return std::nullopt;
@@ -132,37 +301,23 @@ std::optional<double> ReadPlainNumber(QStringView text, QChar decimalPoint, QCha
 }
 
 std::optional<double> TextToDouble(const QString& text, const QLocale& locale) {
+    const QStringView trimmed = QStringView(text).trimmed();
+    if (const auto plain = Finite(
+            ReadPlainNumber(trimmed, QLatin1Char(DecimalSeparator(locale)), QLatin1Char('-')))) {
+        return plain;
+    }
     const QLocale parseLocale = ParseLocale(locale);
-    const QString point = parseLocale.decimalPoint();
-    const QString minus = parseLocale.negativeSign();
-    if (point.size() == 1 && minus.size() == 1) {
-        const auto plain = ReadPlainNumber(QStringView(text).trimmed(), point[0], minus[0]);
-        if (plain && std::isfinite(*plain)) {
-            return plain;
+    if (const auto own = PlainFromLocaleForm(trimmed, parseLocale)) {
+        if (const auto value = Finite(ReadPlainNumber(*own, QLatin1Char('.'), QLatin1Char('-')))) {
+            return value;
         }
     }
     bool ok = false;
-    const double value = parseLocale.toDouble(text.trimmed(), &ok);
+    const double value = parseLocale.toDouble(trimmed, &ok);
     if (!ok || !std::isfinite(value)) {
         return std::nullopt;
     }
     return value;
-}
-
-PositionReader::PositionReader(QLocale locale)
-    : locale_(std::move(locale)),
-      decimalPoint_(SingleSymbol(locale_.decimalPoint())),
-      minusSign_(SingleSymbol(locale_.negativeSign())) {}
-
-bool PositionReader::read(const QString& text, float& value) const {
-    const auto plain = ReadPlainNumber(text, decimalPoint_, minusSign_);
-    if (plain && std::fabs(*plain) <= std::numeric_limits<float>::max()) {
-        value = static_cast<float>(*plain);
-        return true;
-    }
-    bool ok = false;
-    value = locale_.toFloat(text, &ok);
-    return ok;
 }
 
 }  // namespace orvenda

@@ -1,8 +1,9 @@
 #pragma once
 
-// Numbers and their texts: how the session table writes numbers, how saving
-// reads them back, and how the chart reads positions back for its marks.
+// Numbers and their texts: how numbers are shown and written, and how typed
+// numbers are read.
 
+#include <QByteArray>
 #include <QChar>
 #include <QLocale>
 #include <QString>
@@ -12,8 +13,9 @@
 
 namespace orvenda {
 
-// Number to text: general decimal form, no exponent, no group separators, the
-// locale's decimal separator, a leading minus for negative values.
+// Number to text, the same characters in every locale: ASCII digits, '-' for
+// negative values, the decimal separator below, the general decimal form
+// without trailing zeros, never an exponent and no group separators.
 // Positions (single precision) keep up to 7 significant digits.
 QString PositionText(float value, const QLocale& locale = QLocale());
 // Coordinates (double precision) keep up to 15 significant digits.
@@ -23,40 +25,34 @@ QString CoordinateText(const std::optional<double>& value, const QLocale& locale
 // Whole numbers (as stored in session files).
 QString IntegerText(int value, const QLocale& locale = QLocale());
 
+// The decimal separator of number texts: the locale's when it is '.' or ','
+// (characters every text file of the program can hold), else '.' (the
+// Arabic decimal separator goes with the Arabic digits, which are not used).
+char DecimalSeparator(const QLocale& locale = QLocale());
+
+// The same texts as ASCII bytes, appended to out, for files.
+void AppendCoordinateText(QByteArray& out, const std::optional<double>& value, char separator);
+void AppendIntegerText(QByteArray& out, int value);
+
 // The locale to convert numbers with, options set: for the system locale, whose
 // every conversion asks the platform for each symbol, a locale of the same
 // name when its number symbols are the same. The last two asked for are kept.
 QLocale NumberConversionLocale(const QLocale& locale, QLocale::NumberOptions options);
 
-// Text to number, as saving converts the table's texts: a decimal number in
-// the locale, blanks around it allowed. 16-bit values are rounded to the
+// Text to number, as typed numbers are read: blanks around the number are
+// allowed; the number is read in its plain form (as number texts are
+// written), in the locale's own form (its digits, minus sign and decimal
+// separator, with or without its direction marks) or as the locale reads it;
+// a group separator is no part of a number. 16-bit values are rounded to the
 // nearest, halves to even. Empty text, text that is not a finite number and a
 // 16-bit result outside -32768..32767 give nothing.
 std::optional<std::int16_t> TextToInt16(const QString& text, const QLocale& locale = QLocale());
 std::optional<double> TextToDouble(const QString& text, const QLocale& locale = QLocale());
 
 // A number written plainly: digits with at most one decimal point between
-// digits and an optional leading minus sign, given the locale's two symbols.
-// Read with std::from_chars, to the value QLocale reads from the same text
-// (both round correctly) without its cost per call; nothing for any other
-// text, which the caller then gives to the locale.
+// digits and an optional leading minus sign, given the two symbols. Read with
+// std::from_chars, to the value QLocale reads from the same text (both round
+// correctly); nothing for any other text.
 std::optional<double> ReadPlainNumber(QStringView text, QChar decimalPoint, QChar minusSign);
-
-// A position text of the table read back as a single-precision number; the
-// texts were written with the same locale. Plain texts, as PositionText and
-// IntegerText write them, are read without the locale's cost per call
-// (ReadPlainNumber); others by the locale.
-class PositionReader {
-public:
-    explicit PositionReader(QLocale locale = QLocale());
-
-    // False, and value unspecified, for a text that is no number.
-    bool read(const QString& text, float& value) const;
-
-private:
-    QLocale locale_;
-    QChar decimalPoint_;
-    QChar minusSign_;
-};
 
 }  // namespace orvenda

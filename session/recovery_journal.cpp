@@ -194,17 +194,17 @@ RecoveryFileContent ReadRecoveryFileBytes(QByteArrayView bytes) {
 
 QByteArray EncodeJournalRow(const MeteorRecord& row, std::int16_t mapNumber) {
     SessionTable table;
-    table.append(row);
-    // Each round replaces one field that does not convert by 0, which does.
-    EncodedSession encoded = EncodeSession(table, mapNumber);
-    for (int round = 0; encoded.failure && round < columnCount; ++round) {
-        MeteorRecord repaired = table.row(0);
-        repaired.field(encoded.failure->column) = QStringLiteral("0");
-        table.removeAll();
-        table.append(std::move(repaired));
-        encoded = EncodeSession(table, mapNumber);
+    MeteorRecord complete = row;
+    // A coordinate never computed is kept as 0, so that the journal still
+    // holds the row and its other fields.
+    for (std::optional<double>* coordinate :
+         {&complete.rightasc1, &complete.decl1, &complete.rightasc2, &complete.decl2}) {
+        if (!*coordinate) {
+            *coordinate = 0.0;
+        }
     }
-    return encoded.bytes;
+    table.append(std::move(complete));
+    return EncodeSession(table, mapNumber).bytes;
 }
 
 QByteArray EncodeJournalRows(const SessionTable& table, int first, int last,

@@ -66,9 +66,8 @@ struct RecoveryFileContent {
 RecoveryFileContent ReadRecoveryFileBytes(QByteArrayView bytes);
 
 // One row as a session-file record carrying mapNumber, for the journal. A
-// field that cannot be saved as a number (an empty or non-numeric meteor
-// number, a position outside -32768..32767) is kept as 0, so that the journal
-// still holds the row and its other fields.
+// coordinate never computed is kept as 0, so that the journal still holds the
+// row and its other fields.
 QByteArray EncodeJournalRow(const MeteorRecord& row, std::int16_t mapNumber);
 // Rows first to last (0-based, inclusive) of the table the same way, in one
 // pass over the table when they are all of it and all convert.

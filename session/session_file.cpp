@@ -73,6 +73,31 @@ char EncodeWindows1252Char(char16_t unit) {
     return '?';
 }
 
+// Writes the bytes of text's first characters into out, at most capacity of
+// them; returns how many. A character outside the Basic Multilingual Plane is
+// one character, written as one '?'.
+qsizetype EncodeWindows1252Into(char* out, qsizetype capacity, QStringView text) {
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size() && n < capacity; ++i) {
+        const QChar unit = text[i];
+        if (unit.isSurrogate()) {
+            if (unit.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                ++i;
+            }
+            out[n++] = '?';
+            continue;
+        }
+        out[n++] = EncodeWindows1252Char(unit.unicode());
+    }
+    return n;
+}
+
+// A record text at out: the first 40 characters, padded with blanks.
+void PutRecordText(char* out, QStringView text) {
+    const qsizetype written = EncodeWindows1252Into(out, recordTextSize, text);
+    std::memset(out + written, ' ', static_cast<std::size_t>(recordTextSize - written));
+}
+
 QString Refusal(qsizetype record, const QString& reason) {
     return QStringLiteral("Meteor %1 in the file %2; the file is damaged or is not a session file.")
         .arg(record + 1)
@@ -137,43 +162,30 @@ MeteorFileRecord DecodeRecord(const char* in) {
 
 QByteArray EncodeWindows1252(const QString& text) {
     QByteArray bytes;
-    bytes.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar unit = text.at(i);
-        if (unit.isSurrogate()) {
-            // A character outside the Basic Multilingual Plane is one
-            // character, written as one '?'.
-            if (unit.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-                ++i;
-            }
-            bytes.append('?');
-            continue;
-        }
-        bytes.append(EncodeWindows1252Char(unit.unicode()));
-    }
+    AppendWindows1252(bytes, text);
     return bytes;
 }
 
+void AppendWindows1252(QByteArray& out, QStringView text) {
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    const qsizetype written = EncodeWindows1252Into(out.data() + start, text.size(), text);
+    out.resize(start + written);
+}
+
 QString DecodeWindows1252(QByteArrayView bytes) {
-    QString text;
-    text.reserve(bytes.size());
-    for (char byte : bytes) {
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char byte : bytes) {
         const auto code = static_cast<unsigned char>(byte);
-        if (code >= 0x80 && code < 0xA0) {
-            text.append(QChar(windows1252High[code - 0x80]));
-        } else {
-            text.append(QChar(code));
-        }
+        *out++ = code >= 0x80 && code < 0xA0 ? QChar(windows1252High[code - 0x80]) : QChar(code);
     }
     return text;
 }
 
 RecordText ToRecordText(const QString& text) {
     RecordText field;
-    field.fill(' ');
-    const QByteArray bytes = EncodeWindows1252(text);
-    std::memcpy(field.data(), bytes.constData(),
-                static_cast<std::size_t>(std::min<qsizetype>(bytes.size(), recordTextSize)));
+    PutRecordText(field.data(), text);
     return field;
 }
 
@@ -191,58 +203,66 @@ QString FromRecordText(const RecordText& field) {
 }
 
 QString DescribeConversionFailure(const ConversionFailure& failure) {
-    const QString start =
-        QStringLiteral("The meteor in row %1 of the data sheet cannot be saved: its %2")
-            .arg(failure.row + 1)
-            .arg(ColumnDisplayName(failure.column));
-    if (failure.text.trimmed().isEmpty()) {
-        return start + QStringLiteral(" is empty.");
-    }
-    const QString quoted = QStringLiteral(" \"%1\"").arg(failure.text);
-    if (IsWholeNumber(RecordFieldOf(failure.column).kind)) {
-        return start + quoted + QStringLiteral(" is not a whole number from -32768 to 32767.");
-    }
-    return start + quoted + QStringLiteral(" is not a number.");
+    return QStringLiteral(
+               "The meteor in row %1 of the data sheet cannot be saved: its %2 was never "
+               "computed.")
+        .arg(failure.row + 1)
+        .arg(ColumnDisplayName(failure.column));
 }
 
-EncodedSession EncodeSession(const SessionTable& table, std::int16_t mapNumber,
-                             const QLocale& locale) {
+namespace {
+
+// The members of the row that carry each record field, in file order.
+struct RowMembers {
+    std::array<ColumnMember, columnCount> members;
+    RowMembers() {
+        for (std::size_t i = 0; i < recordFields.size(); ++i) {
+            members[i] = MemberOf(recordFields[i].column);
+        }
+    }
+};
+
+const RowMembers& RowMembersOfFields() {
+    static const RowMembers members;
+    return members;
+}
+
+}  // namespace
+
+EncodedSession EncodeSession(const SessionTable& table, std::int16_t mapNumber) {
     EncodedSession result;
+    const auto& members = RowMembersOfFields().members;
     const int rowCount = table.rowCount();
-    QByteArray bytes(qsizetype{rowCount} * recordSize, '\0');
+    QByteArray bytes(qsizetype{rowCount} * recordSize, Qt::Uninitialized);
     for (int i = 0; i < rowCount; ++i) {
         const MeteorRecord& row = table.row(i);
         char* out = bytes.data() + qsizetype{i} * recordSize;
         PutInt16(out, mapOffset, mapNumber);
-        // A row that fails is reported by its first failing column in table
-        // order, whatever the order of the fields in the file.
-        std::optional<ConversionFailure> failure;
-        const auto fail = [&](Column column) {
-            if (!failure || column < failure->column) {
-                failure = ConversionFailure{i, column, row.field(column)};
-            }
-        };
-        for (const RecordField& field : recordFields) {
-            const QString& text = row.field(field.column);
-            if (IsWholeNumber(field.kind)) {
-                if (const auto value = TextToInt16(text, locale)) {
-                    PutInt16(out, field.offset, *value);
-                } else {
-                    fail(field.column);
+        for (std::size_t f = 0; f < recordFields.size(); ++f) {
+            const RecordField& field = recordFields[f];
+            const ColumnMember& member = members[f];
+            if (member.whole) {
+                PutInt16(out, field.offset, row.*member.whole);
+            } else if (member.real) {
+                const std::optional<double>& value = row.*member.real;
+                if (!value) {
+                    // The first such column in table order, whatever the order
+                    // of the fields in the file.
+                    Column first = field.column;
+                    for (Column c :
+                         {Column::rightasc1, Column::decl1, Column::rightasc2, Column::decl2}) {
+                        if (!(row.*MemberOf(c).real)) {
+                            first = c;
+                            break;
+                        }
+                    }
+                    result.failure = ConversionFailure{i, first};
+                    return result;
                 }
-            } else if (IsCoordinate(field.kind)) {
-                if (const auto value = TextToDouble(text, locale)) {
-                    PutDouble(out, field.offset, *value);
-                } else {
-                    fail(field.column);
-                }
+                PutDouble(out, field.offset, *value);
             } else {
-                PutText(out, field.offset, ToRecordText(text));
+                PutRecordText(out + field.offset, row.*member.text);
             }
-        }
-        if (failure) {
-            result.failure = failure;
-            return result;
         }
     }
     result.bytes = std::move(bytes);
@@ -258,6 +278,7 @@ DecodedSession DecodeSession(QByteArrayView bytes, const QLocale& locale) {
                            .arg(SessionTable::maxRows);
         return result;
     }
+    const auto& members = RowMembersOfFields().members;
     std::vector<MeteorRecord> rows;
     rows.reserve(static_cast<std::size_t>(recordCount));
     std::optional<std::int16_t> mapNumber;
@@ -279,29 +300,34 @@ DecodedSession DecodeSession(QByteArrayView bytes, const QLocale& locale) {
             return result;
         }
         mapNumber = map;
-        MeteorRecord row;
-        for (const RecordField& field : recordFields) {
-            QString& text = row.field(field.column);
-            if (IsWholeNumber(field.kind)) {
+        MeteorRecord& row = rows.emplace_back();
+        for (std::size_t f = 0; f < recordFields.size(); ++f) {
+            const RecordField& field = recordFields[f];
+            const ColumnMember& member = members[f];
+            if (member.whole) {
                 const std::int16_t value = GetInt16(in, field.offset);
                 if (field.kind == FieldKind::position && value < lowestPosition) {
                     result.error = Refusal(k, PositionProblem(field.column, value, locale));
                     return result;
                 }
-                text = IntegerText(value, locale);
-            } else if (IsCoordinate(field.kind)) {
+                row.*member.whole = value;
+            } else if (member.real) {
                 const double value = GetDouble(in, field.offset);
                 const CoordinateRange range = RangeOf(field.kind);
                 if (!(value >= range.low && value <= range.high)) {  // NaN fails too
                     result.error = Refusal(k, CoordinateProblem(field, value, locale));
                     return result;
                 }
-                text = CoordinateText(value, locale);
+                row.*member.real = value;
+            } else if (k > 0 && std::memcmp(in + field.offset, in - recordSize + field.offset,
+                                            recordTextSize) == 0) {
+                // The same text as the meteor before (a night's date, observer,
+                // place): one shared string.
+                row.*member.text = rows[rows.size() - 2].*member.text;
             } else {
-                text = FromRecordText(GetText(in, field.offset));
+                row.*member.text = FromRecordText(GetText(in, field.offset));
             }
         }
-        rows.push_back(std::move(row));
     }
     result.rows = std::move(rows);
     result.mapNumber = mapNumber;

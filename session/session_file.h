@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QLocale>
 #include <QString>
+#include <QStringView>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -134,17 +135,18 @@ MeteorFileRecord DecodeRecord(const char* in);
 // Texts: one byte per character in Windows-1252; a character outside it is
 // written as '?'.
 QByteArray EncodeWindows1252(const QString& text);
+// Appends text's bytes to out.
+void AppendWindows1252(QByteArray& out, QStringView text);
 QString DecodeWindows1252(QByteArrayView bytes);
 // A record text: encoded, cut after 40 characters or padded with blanks.
 RecordText ToRecordText(const QString& text);
 // The text of a record field with blanks (only blanks) trimmed at both ends.
 QString FromRecordText(const RecordText& field);
 
-// A row whose text cannot be saved.
+// A row that cannot be saved: a coordinate of it was never computed.
 struct ConversionFailure {
     int row = 0;  // table index, 0-based
-    Column column = Column::number;
-    QString text;
+    Column column = Column::rightasc1;
 };
 // A message for the user naming the row as numbered in the data sheet and the field.
 QString DescribeConversionFailure(const ConversionFailure& failure);
@@ -153,10 +155,10 @@ struct EncodedSession {
     QByteArray bytes;                          // every record, when all rows convert
     std::optional<ConversionFailure> failure;  // the first row that does not
 };
-// Converts every row of the table into records carrying mapNumber. Nothing is
+// Writes every row of the table into records carrying mapNumber, numbers as
+// the row holds them, texts cut or padded to 40 characters. Nothing is
 // written anywhere; on a failure bytes is empty.
-EncodedSession EncodeSession(const SessionTable& table, std::int16_t mapNumber,
-                             const QLocale& locale = QLocale());
+EncodedSession EncodeSession(const SessionTable& table, std::int16_t mapNumber);
 
 // What a file must hold to open as a session, record by record: the chart
 // number of a chart (1 to 9), the same in every record; right ascensions from
@@ -169,14 +171,15 @@ inline constexpr int lastChart = 9;
 inline constexpr int lowestPosition = -30;
 
 struct DecodedSession {
-    std::vector<MeteorRecord> rows;         // canonical texts, file order
+    std::vector<MeteorRecord> rows;         // as the records hold them, file order
     std::optional<std::int16_t> mapNumber;  // the records' chart; none for no records
     QString error;                          // non-empty: the file is refused as a whole
     bool ok() const { return error.isEmpty(); }
 };
-// Reads every whole record of bytes (trailing bytes are ignored) into rows.
-// Bytes that are no session (see above) are refused as a whole: no rows, and
-// an error naming the first record that fails and why.
+// Reads every whole record of bytes (trailing bytes are ignored) into rows,
+// texts trimmed of blanks. Bytes that are no session (see above) are refused
+// as a whole: no rows, and an error naming the first record that fails and
+// why (its numbers written for locale).
 DecodedSession DecodeSession(QByteArrayView bytes, const QLocale& locale = QLocale());
 
 // The largest session file that can be opened: maxRows records plus an

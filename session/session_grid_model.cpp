@@ -82,7 +82,9 @@ QVariant SessionGridModel::data(const QModelIndex& index, int role) const {
         !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
         return {};
     }
-    return table_.field(index.row(), gridColumns[static_cast<std::size_t>(index.column())]);
+    // Numbers become text only here, for the cells being painted.
+    return FieldText(table_.row(index.row()),
+                     gridColumns[static_cast<std::size_t>(index.column())]);
 }
 
 QVariant SessionGridModel::headerData(int section, Qt::Orientation orientation, int role) const {

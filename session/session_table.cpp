@@ -1,52 +1,79 @@
 #include "session/session_table.h"
 
 #include <QStringList>
+#include <cmath>
 #include <utility>
 
 #include "session/number_text.h"
 
 namespace orvenda {
 
-const QString& MeteorRecord::field(Column column) const {
-    return const_cast<MeteorRecord*>(this)->field(column);
-}
-
-QString& MeteorRecord::field(Column column) {
+ColumnKind KindOf(Column column) {
     switch (column) {
         case Column::x1:
-            return x1;
         case Column::y1:
-            return y1;
         case Column::x2:
-            return x2;
         case Column::y2:
-            return y2;
+            return ColumnKind::position;
         case Column::rightasc1:
-            return rightasc1;
         case Column::decl1:
-            return decl1;
         case Column::rightasc2:
-            return rightasc2;
         case Column::decl2:
-            return decl2;
-        case Column::mag:
-            return mag;
-        case Column::observ:
-            return observ;
-        case Column::header:
-            return header;
-        case Column::time:
-            return time;
-        case Column::date:
-            return date;
-        case Column::vel:
-            return vel;
-        case Column::place:
-            return place;
+            return ColumnKind::coordinate;
         case Column::number:
-            return number;
+            return ColumnKind::meteorNumber;
+        default:
+            return ColumnKind::text;
     }
-    return number;  // not reached: every column is handled above
+}
+
+ColumnMember MemberOf(Column column) {
+    switch (column) {
+        case Column::x1:
+            return {&MeteorRecord::x1};
+        case Column::y1:
+            return {&MeteorRecord::y1};
+        case Column::x2:
+            return {&MeteorRecord::x2};
+        case Column::y2:
+            return {&MeteorRecord::y2};
+        case Column::number:
+            return {&MeteorRecord::number};
+        case Column::rightasc1:
+            return {nullptr, &MeteorRecord::rightasc1};
+        case Column::decl1:
+            return {nullptr, &MeteorRecord::decl1};
+        case Column::rightasc2:
+            return {nullptr, &MeteorRecord::rightasc2};
+        case Column::decl2:
+            return {nullptr, &MeteorRecord::decl2};
+        case Column::mag:
+            return {nullptr, nullptr, &MeteorRecord::mag};
+        case Column::observ:
+            return {nullptr, nullptr, &MeteorRecord::observ};
+        case Column::header:
+            return {nullptr, nullptr, &MeteorRecord::header};
+        case Column::time:
+            return {nullptr, nullptr, &MeteorRecord::time};
+        case Column::date:
+            return {nullptr, nullptr, &MeteorRecord::date};
+        case Column::vel:
+            return {nullptr, nullptr, &MeteorRecord::vel};
+        case Column::place:
+            return {nullptr, nullptr, &MeteorRecord::place};
+    }
+    return {};  // not reached: every column is handled above
+}
+
+QString FieldText(const MeteorRecord& record, Column column, const QLocale& locale) {
+    const ColumnMember member = MemberOf(column);
+    if (member.whole) {
+        return IntegerText(record.*member.whole, locale);
+    }
+    if (member.real) {
+        return CoordinateText(record.*member.real, locale);
+    }
+    return record.*member.text;
 }
 
 QString ColumnDisplayName(Column column) {
@@ -115,22 +142,39 @@ void SessionTable::removeAll() {
     rows_.clear();
 }
 
-void SetPathFields(MeteorRecord& record, const PathCoordinates& path, const QLocale& locale) {
-    record.x1 = PositionText(path.beginX, locale);
-    record.y1 = PositionText(path.beginY, locale);
-    record.x2 = PositionText(path.endX, locale);
-    record.y2 = PositionText(path.endY, locale);
-    record.rightasc1 = CoordinateText(path.beginRA, locale);
-    record.decl1 = CoordinateText(path.beginDec, locale);
-    record.rightasc2 = CoordinateText(path.endRA, locale);
-    record.decl2 = CoordinateText(path.endDec, locale);
+std::optional<std::int16_t> WholeTwips(float position) {
+    // Nearest whole number, halves to the even one (the default rounding mode).
+    const double rounded = std::nearbyint(double{position});
+    if (!(rounded >= -32768.0 && rounded <= 32767.0)) {  // NaN fails too
+        return std::nullopt;
+    }
+    return static_cast<std::int16_t>(rounded);
 }
 
-QString rowText(const MeteorRecord& record) {
+bool SetPathFields(MeteorRecord& record, const PathCoordinates& path) {
+    const auto x1 = WholeTwips(path.beginX);
+    const auto y1 = WholeTwips(path.beginY);
+    const auto x2 = WholeTwips(path.endX);
+    const auto y2 = WholeTwips(path.endY);
+    if (!x1 || !y1 || !x2 || !y2) {
+        return false;
+    }
+    record.x1 = *x1;
+    record.y1 = *y1;
+    record.x2 = *x2;
+    record.y2 = *y2;
+    record.rightasc1 = path.beginRA;
+    record.decl1 = path.beginDec;
+    record.rightasc2 = path.endRA;
+    record.decl2 = path.endDec;
+    return true;
+}
+
+QString rowText(const MeteorRecord& record, const QLocale& locale) {
     QStringList cells;
     cells.reserve(static_cast<qsizetype>(gridColumns.size()));
     for (Column column : gridColumns) {
-        cells.append(record.field(column));
+        cells.append(FieldText(record, column, locale));
     }
     return cells.join(QLatin1Char('\t'));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// The session table: every accepted meteor, in order of acceptance, as text.
+// The session table: every accepted meteor, in order of acceptance.
 
 #include <QLocale>
 #include <QString>
@@ -34,17 +34,35 @@ enum class Column : int {
 };
 inline constexpr int columnCount = 16;
 
-// One row of the session table: sixteen texts named as the columns.
+// One row of the session table. Numbers are held as numbers, as a session
+// file holds them; the typed texts as typed. Texts of the numbers are made
+// only where they are shown or written (FieldText).
 struct MeteorRecord {
-    QString x1, y1, x2, y2;
-    QString rightasc1, decl1, rightasc2, decl2;
-    QString mag, observ, header, time, date, vel, place, number;
-
-    const QString& field(Column column) const;
-    QString& field(Column column);
+    // Positions on the chart picture, whole twips.
+    std::int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    // Coordinates in degrees; none for a coordinate never computed.
+    std::optional<double> rightasc1, decl1, rightasc2, decl2;
+    QString mag, observ, header, time, date, vel, place;
+    std::int16_t number = 0;
 
     bool operator==(const MeteorRecord&) const = default;
 };
+
+// What a column holds: a position, a coordinate, the meteor number or a text.
+enum class ColumnKind { position, coordinate, meteorNumber, text };
+ColumnKind KindOf(Column column);
+
+// The members of the column: the one of its kind's type; the others are null.
+struct ColumnMember {
+    std::int16_t MeteorRecord::*whole = nullptr;
+    std::optional<double> MeteorRecord::*real = nullptr;
+    QString MeteorRecord::*text = nullptr;
+};
+ColumnMember MemberOf(Column column);
+
+// The text of a field as the data sheet shows it and the exports write it:
+// numbers by the number-to-text rule (session/number_text.h), texts as typed.
+QString FieldText(const MeteorRecord& record, Column column, const QLocale& locale = QLocale());
 
 // The column's name as the program shows it in messages ("meteor number").
 QString ColumnDisplayName(Column column);
@@ -58,7 +76,6 @@ public:
     bool isFull() const { return rows_.size() >= static_cast<std::size_t>(maxRows); }
 
     const MeteorRecord& row(int index) const { return rows_[static_cast<std::size_t>(index)]; }
-    const QString& field(int index, Column column) const { return row(index).field(column); }
 
     // Appends a row at the end; returns false (and changes nothing) when the
     // table already holds maxRows rows.
@@ -80,12 +97,17 @@ inline constexpr std::array<Column, 9> gridColumns{
     Column::vel,    Column::mag,       Column::place, Column::observ,
 };
 
-// A row's first eight columns from a picked path: the four positions and the
-// four coordinates as text (a coordinate never computed as empty text).
-void SetPathFields(MeteorRecord& record, const PathCoordinates& path,
-                   const QLocale& locale = QLocale());
+// A position picked on the chart as a row holds it (and a session file
+// stores it): the nearest whole twip, halves to even; nothing outside
+// -32768..32767.
+std::optional<std::int16_t> WholeTwips(float position);
+
+// Sets a row's first eight columns from a picked path: the four positions in
+// whole twips and the four coordinates. False, and the row unchanged, when a
+// position has no whole-twip value.
+bool SetPathFields(MeteorRecord& record, const PathCoordinates& path);
 
 // The data sheet row text: the nine cells joined by single tabs.
-QString rowText(const MeteorRecord& record);
+QString rowText(const MeteorRecord& record, const QLocale& locale = QLocale());
 
 }  // namespace orvenda

@@ -1,8 +1,8 @@
 #include "session/text_export.h"
 
-#include <QStringList>
 #include <array>
 
+#include "session/number_text.h"
 #include "session/session_file.h"
 
 namespace orvenda {
@@ -16,54 +16,82 @@ constexpr std::array<Column, 12> exportColumns{
     Column::header,    Column::date,  Column::time,      Column::number,
 };
 
-// Appends the field's text to the line: the observer ID upper-cased; in the
-// comma layout quoted, with quotes inside the value doubled so that CSV readers
-// get the value back whole.
-void AppendField(QString& line, const MeteorRecord& record, Column column,
-                 SeparatorCode separatorCode) {
-    const QString& text = record.field(column);
-    const QString value = column == Column::observ ? text.toUpper() : text;
-    if (separatorCode != SeparatorCode::comma) {
-        line += value;
-        return;
-    }
-    line += QLatin1Char('"');
-    if (value.contains(QLatin1Char('"'))) {
-        line += QString(value).replace(QLatin1Char('"'), QLatin1String("\"\""));
-    } else {
-        line += value;
-    }
-    line += QLatin1Char('"');
-}
-
-QLatin1Char Separator(SeparatorCode separatorCode) {
+char Separator(SeparatorCode separatorCode) {
     switch (separatorCode) {
         case SeparatorCode::comma:
-            return QLatin1Char(',');
+            return ',';
         case SeparatorCode::tab:
-            return QLatin1Char('\t');
+            return '\t';
         case SeparatorCode::space:
             break;
     }
-    return QLatin1Char(' ');
+    return ' ';
+}
+
+bool IsAscii(QStringView text) {
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Appends a text field: the observer ID upper-cased; in the comma layout
+// with quotes inside the value doubled, so that CSV readers get the value
+// back whole.
+void AppendText(QByteArray& out, const QString& text, bool upper, bool quoted) {
+    const qsizetype start = out.size();
+    if (upper && !IsAscii(text)) {
+        AppendWindows1252(out, text.toUpper());
+    } else {
+        AppendWindows1252(out, text);
+        if (upper) {
+            for (qsizetype i = start; i < out.size(); ++i) {
+                if (out[i] >= 'a' && out[i] <= 'z') {
+                    out[i] = static_cast<char>(out[i] - 'a' + 'A');
+                }
+            }
+        }
+    }
+    if (quoted && out.indexOf('"', start) >= 0) {
+        const QByteArray value = out.mid(start);
+        out.truncate(start);
+        out += QByteArray(value).replace("\"", "\"\"");
+    }
 }
 
 }  // namespace
 
-QByteArray ExportLines(const SessionTable& table, SeparatorCode separatorCode) {
-    const QLatin1Char separator = Separator(separatorCode);
+QByteArray ExportLines(const SessionTable& table, SeparatorCode separatorCode,
+                       const QLocale& locale) {
+    const char separator = Separator(separatorCode);
+    const bool quoted = separatorCode == SeparatorCode::comma;
+    const char decimalSeparator = DecimalSeparator(locale);
     QByteArray bytes;
     bytes.reserve(qsizetype{table.rowCount()} * 128);
-    QString line;
     for (int i = 0; i < table.rowCount(); ++i) {
-        line.resize(0);  // keeps its capacity
+        const MeteorRecord& row = table.row(i);
         for (std::size_t k = 0; k < exportColumns.size(); ++k) {
             if (k > 0) {
-                line += separator;
+                bytes += separator;
             }
-            AppendField(line, table.row(i), exportColumns[k], separatorCode);
+            if (quoted) {
+                bytes += '"';
+            }
+            const Column column = exportColumns[k];
+            const ColumnMember member = MemberOf(column);
+            if (member.whole) {
+                AppendIntegerText(bytes, row.*member.whole);
+            } else if (member.real) {
+                AppendCoordinateText(bytes, row.*member.real, decimalSeparator);
+            } else {
+                AppendText(bytes, row.*member.text, column == Column::observ, quoted);
+            }
+            if (quoted) {
+                bytes += '"';
+            }
         }
-        bytes += EncodeWindows1252(line);
         bytes += "\r\n";
     }
     return bytes;

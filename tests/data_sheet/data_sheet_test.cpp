@@ -12,17 +12,17 @@
 
 #include "data_sheet/data_sheet_layout.h"
 #include "session/session_table.h"
-#include "test_meteors.h"
+#include "tests/support/meteor_rows.h"
 
 namespace orvenda {
 namespace {
 
-using testing::TestMeteor;
-using testing::TestMeteors;
+using test_support::MeteorRow;
+using test_support::MeteorRows;
 
 // Records what the data sheet asks of the chart picture, in order.
 class RecordingMarks : public ChartMarks {
-  public:
+public:
     void EraseDrawings() override { calls.push_back("erase"); }
     void DrawSessionMarks(int highlight) override {
         calls.push_back("draw(" + std::to_string(highlight) + ")");
@@ -33,7 +33,7 @@ class RecordingMarks : public ChartMarks {
 using Calls = std::vector<std::string>;
 
 class DataSheetTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { sheet.SetColumnTitles(); }
 
     void Show() {
@@ -41,7 +41,7 @@ class DataSheetTest : public ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
     }
 
-    void AddMeteors(int count) { ASSERT_TRUE(model.appendMeteors(TestMeteors(0, count))); }
+    void AddMeteors(int count) { ASSERT_TRUE(model.appendMeteors(MeteorRows(0, count))); }
 
     // A mouse click on a cell of grid row `gridRow` (1 = table index 0).
     void ClickGridRow(int gridRow, int column = 3) {
@@ -149,18 +149,19 @@ TEST_F(DataSheetTest, TinyWindowClampsSizesAtZero) {
 
 TEST_F(DataSheetTest, AppendKeepsTheCurrentRow) {
     AddMeteors(2);
-    MeteorRecord noNumber = TestMeteor(9);
-    noNumber.number.clear();
+    MeteorRecord noCoordinate = MeteorRow(9);
+    noCoordinate.rightasc1.reset();
     sheet.setCurrentGridRow(1);
 
-    ASSERT_TRUE(model.appendMeteor(noNumber));
+    ASSERT_TRUE(model.appendMeteor(noCoordinate));
 
     EXPECT_EQ(sheet.currentGridRow(), 1);
-    const QStringList expected = rowText(noNumber).split(QLatin1Char('\t'));
+    const QStringList expected = rowText(noCoordinate).split(QLatin1Char('\t'));
     for (int column = 0; column < 9; ++column) {
         EXPECT_EQ(model.index(2, column).data().toString(), expected[column]);
     }
-    EXPECT_EQ(model.index(2, 0).data().toString(), "");
+    EXPECT_EQ(model.index(2, 0).data().toString(), "9");
+    EXPECT_EQ(model.index(2, 1).data().toString(), "");
 }
 
 TEST_F(DataSheetTest, ClickHighlightsThenDeleteRemovesThatMeteor) {
@@ -177,10 +178,10 @@ TEST_F(DataSheetTest, ClickHighlightsThenDeleteRemovesThatMeteor) {
     QTest::mouseClick(sheet.Command1, Qt::LeftButton);
 
     ASSERT_EQ(table.rowCount(), 2);
-    EXPECT_EQ(table.row(0), TestMeteor(0));
-    EXPECT_EQ(table.row(1), TestMeteor(2));  // all sixteen fields moved up together
+    EXPECT_EQ(table.row(0), MeteorRow(0));
+    EXPECT_EQ(table.row(1), MeteorRow(2));  // all sixteen fields moved up together
     EXPECT_EQ(model.rowCount(), 2);
-    EXPECT_EQ(model.index(1, 0).data().toString(), TestMeteor(2).number);
+    EXPECT_EQ(model.index(1, 0).data().toString(), "2");
     EXPECT_FALSE(sheet.Command1->isEnabled());
     EXPECT_EQ(marks.calls, (Calls{"erase", "draw(-1)"}));
 }
@@ -204,7 +205,7 @@ TEST_F(DataSheetTest, ClickOnTheTitleRowSelectsNoMeteor) {
 
     EXPECT_EQ(table.rowCount(), 3);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(table.row(i), TestMeteor(i));
+        EXPECT_EQ(table.row(i), MeteorRow(i));
     }
     EXPECT_FALSE(sheet.Command1->isEnabled());
     EXPECT_EQ(marks.calls, (Calls{"erase", "draw(-1)"}));
@@ -262,8 +263,8 @@ TEST_F(DataSheetTest, DeleteActsOnTheRowCurrentWhenPressed) {
     sheet.Command1_Click();
 
     ASSERT_EQ(table.rowCount(), 2);
-    EXPECT_EQ(table.row(0), TestMeteor(0));
-    EXPECT_EQ(table.row(1), TestMeteor(1));
+    EXPECT_EQ(table.row(0), MeteorRow(0));
+    EXPECT_EQ(table.row(1), MeteorRow(1));
 }
 
 TEST_F(DataSheetTest, CloseHidesAndRedrawsRedWithoutErasing) {
@@ -298,7 +299,7 @@ TEST_F(DataSheetTest, CloseBoxActsAsClose) {
     EXPECT_TRUE(sheet.isVisible());
     ASSERT_EQ(model.rowCount(), 2);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(model.index(i, 0).data().toString(), table.row(i).number);
+        EXPECT_EQ(model.index(i, 0).data().toString(), QString::number(table.row(i).number));
     }
     ClickGridRow(1);
     EXPECT_EQ(marks.calls.back(), "draw(0)");
@@ -353,9 +354,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<EnterCase>& info) { return info.param.name; });
 
 TEST_F(DataSheetTest, FullGridStaysUsable) {
-    ASSERT_TRUE(model.appendMeteors(TestMeteors(0, SessionTable::maxRows)));
+    ASSERT_TRUE(model.appendMeteors(MeteorRows(0, SessionTable::maxRows)));
     Show();
-    EXPECT_FALSE(model.appendMeteor(TestMeteor(-1)));
+    EXPECT_FALSE(model.appendMeteor(MeteorRow(-1)));
     EXPECT_EQ(model.rowCount(), SessionTable::maxRows);
 
     ClickGridRow(1);
@@ -363,8 +364,8 @@ TEST_F(DataSheetTest, FullGridStaysUsable) {
     sheet.Command1_Click();
 
     EXPECT_EQ(table.rowCount(), SessionTable::maxRows - 1);
-    EXPECT_EQ(table.row(0), TestMeteor(1));
-    EXPECT_TRUE(model.appendMeteor(TestMeteor(-1)));
+    EXPECT_EQ(table.row(0), MeteorRow(1));
+    EXPECT_TRUE(model.appendMeteor(MeteorRow(-1)));
     EXPECT_EQ(model.rowCount(), SessionTable::maxRows);
 }
 

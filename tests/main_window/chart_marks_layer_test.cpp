@@ -5,9 +5,10 @@
 
 #include <QImage>
 
-#include "session/session_grid_model.h"
 #include "main_window/chart_marks_layer.h"
+#include "session/session_grid_model.h"
 #include "session/session_table.h"
+#include "tests/support/meteor_rows.h"
 
 namespace orvenda {
 namespace {
@@ -15,12 +16,7 @@ namespace {
 using Drawings = ChartMarksLayer::Drawings;
 
 MeteorRecord Path(int x1, int y1, int x2, int y2) {
-    MeteorRecord row;
-    row.x1 = QString::number(x1);
-    row.y1 = QString::number(y1);
-    row.x2 = QString::number(x2);
-    row.y2 = QString::number(y2);
-    return row;
+    return test_support::PathRow(x1, y1, x2, y2);
 }
 
 class ChartMarksLayerTest : public ::testing::Test {
@@ -29,13 +25,14 @@ protected:
         QImage image(200, 150, QImage::Format_RGB32);
         image.fill(Qt::gray);
         picture.setImage(image);
-        // Three crossing paths (twips) and one whose position is not a number.
+        // Three crossing paths (twips).
         model.appendMeteors(
             {Path(150, 150, 2400, 1500), Path(2400, 150, 150, 1500), Path(1200, 300, 1200, 2000)});
     }
 
-    // The drawings now equal erasing everything and drawing every mark red.
-    bool SameAsFullRedraw() {
+    // The drawings now equal erasing everything and drawing every mark red,
+    // or with row `green` green.
+    bool SameAsFullRedraw(int green = -1) {
         const QImage now = picture.drawings().copy();
         ChartPicture fresh;
         fresh.setImage(picture.image());
@@ -47,7 +44,7 @@ protected:
             rows.push_back(table.row(i));
         }
         freshModel.appendMeteors(rows);
-        freshLayer.DrawSessionMarks(-1);
+        freshLayer.DrawSessionMarks(green);
         return now == fresh.drawings();
     }
 
@@ -99,13 +96,54 @@ TEST_F(ChartMarksLayerTest, RemovedRowsAreRepairedToAFullRedraw) {
     EXPECT_TRUE(SameAsFullRedraw());
 }
 
-TEST_F(ChartMarksLayerTest, UnreadablePositionsDrawNothing) {
-    MeteorRecord row = Path(0, 0, 0, 0);
-    row.x1 = QStringLiteral("not a number");
-    model.appendMeteor(row);
-    layer.DrawSessionMarks(3);  // the unreadable row cannot be green
-    EXPECT_EQ(layer.greenRow(), -1);
-    EXPECT_TRUE(SameAsFullRedraw());
+TEST_F(ChartMarksLayerTest, HighlightAfterAFullDrawingRepaintsToAFullRedraw) {
+    layer.DrawSessionMarks(-1);
+    for (int row : {1, 0, 2, 2, -1, 7, 1}) {
+        SCOPED_TRACE(row);
+        layer.Highlight(row);
+        EXPECT_EQ(layer.drawings(), Drawings::exact);
+        EXPECT_EQ(layer.greenRow(), row >= 0 && row < 3 ? row : -1);
+        EXPECT_TRUE(SameAsFullRedraw(row));
+    }
+    model.removeMeteor(0);
+    layer.Highlight(0);
+    EXPECT_TRUE(SameAsFullRedraw(0));
+    // Over drawings it does not know, everything is drawn again.
+    layer.DrawPickedPath(0, 0, 1500, 1500);
+    layer.Highlight(1);
+    EXPECT_TRUE(SameAsFullRedraw(1));
+}
+
+// Marks drawn together (circles written pixel by pixel) are the pixels of
+// the painter's line and circle for each mark: on whole pixels and between
+// them, at the picture's edges and past them.
+TEST(MarkPainter, MarksDrawnTogetherAreThePaintersPixels) {
+    QImage image(120, 90, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    ChartPicture together;
+    together.setImage(image);
+    ChartPicture oneByOne;
+    oneByOne.setImage(image);
+    std::vector<MarkPainter::Mark> marks;
+    for (int x = -90; x <= 120 * 15 + 90; x += 105) {
+        for (int y = -90; y <= 90 * 15 + 90; y += 135) {
+            marks.push_back({float(x), float(y), float(x + 600 - y / 3), float(y + x / 7 - 200)});
+        }
+    }
+    marks.push_back({1507.5f, 612.25f, 3000, 2400});
+    {
+        MarkPainter painter(together);
+        painter.drawMarks(marks, 0, marks.size(), markRed);
+        painter.drawMarks(marks, 3, 4, markGreen);
+    }
+    {
+        MarkPainter painter(oneByOne);
+        for (const MarkPainter::Mark& m : marks) {
+            painter.drawMark(m.x1, m.y1, m.x2, m.y2, markRed);
+        }
+        painter.drawMark(marks[3].x1, marks[3].y1, marks[3].x2, marks[3].y2, markGreen);
+    }
+    EXPECT_TRUE(together.drawings() == oneByOne.drawings());
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "session/number_text.h"
 #include "tests/main_window/main_window_fixture.h"
+#include "tests/support/meteor_rows.h"
 
 namespace orvenda::testing {
 namespace {
@@ -32,13 +32,8 @@ protected:
                 x1 -= x1 % 15;
                 y1 -= y1 % 15;
             }
-            MeteorRecord row;
-            row.x1 = IntegerText(x1);
-            row.y1 = IntegerText(y1);
-            row.x2 = IntegerText(x1 + length(random) - 1500);
-            row.y2 = IntegerText(y1 + length(random) - 1500);
-            row.number = IntegerText(i + 1);
-            rows.push_back(row);
+            rows.push_back(test_support::PathRow(x1, y1, x1 + length(random) - 1500,
+                                                 y1 + length(random) - 1500, i + 1));
         }
         MainWindow& w = *window;
         ASSERT_TRUE(w.gridModel().appendMeteors(rows));
@@ -47,12 +42,12 @@ protected:
     }
 
     // The drawings now, and the drawings after erasing everything and drawing
-    // every mark again in red.
-    void ExpectSameAsAFullRedraw() {
+    // every mark again in red, or with row `green` green.
+    void ExpectSameAsAFullRedraw(int green = -1) {
         MainWindow& w = *window;
         const QImage now = Ui(w).Picture1->drawings().copy();
         w.chartMarks().EraseDrawings();
-        w.chartMarks().DrawSessionMarks(-1);
+        w.chartMarks().DrawSessionMarks(green);
         EXPECT_TRUE(now == Ui(w).Picture1->drawings()) << "the drawings differ from a full redraw";
     }
 
@@ -61,6 +56,24 @@ protected:
         window->dataSheet().MSFlexGrid1_Click();
     }
 };
+
+// A click repaints only around the old and the new green mark, and gives
+// the pixels of erasing everything and drawing every mark with it green.
+TEST_F(MarksRedrawTest, ClicksGiveExactlyTheFullRedrawWithTheirRowGreen) {
+    ASSERT_NO_FATAL_FAILURE(OpenDenseSession(400));
+    MainWindow& w = *window;
+    for (const int gridRow : {1, 400, 200, 200, 37, 0, 2, 150, 399}) {
+        SCOPED_TRACE(gridRow);
+        ClickRow(gridRow);
+        EXPECT_EQ(w.chartMarks().drawings(), ChartMarksLayer::Drawings::exact);
+        ExpectSameAsAFullRedraw(gridRow - 1);
+    }
+    // A click after a Delete, before any redraw.
+    ClickRow(30);
+    w.dataSheet().Command1_Click();
+    ClickRow(77);
+    ExpectSameAsAFullRedraw(76);
+}
 
 TEST_F(MarksRedrawTest, DeleteAfterAClickLeavesExactlyTheRemainingMarksInRed) {
     ASSERT_NO_FATAL_FAILURE(OpenDenseSession(400));

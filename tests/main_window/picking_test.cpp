@@ -6,6 +6,7 @@
 #include "session/number_text.h"
 #include "session/session_table.h"
 #include "sky/path_coordinates.h"
+#include "tests/support/meteor_rows.h"
 
 namespace orvenda::testing {
 namespace {
@@ -270,14 +271,14 @@ TEST_F(PickingTest, AcceptAppendsTheRowInColumnOrder) {
 
     ASSERT_EQ(w.sessionTable().rowCount(), 1);
     MeteorRecord expected;
-    expected.x1 = QStringLiteral("1500");
-    expected.y1 = QStringLiteral("600");
-    expected.x2 = QStringLiteral("3000");
-    expected.y2 = QStringLiteral("1215");
-    expected.rightasc1 = t1;
-    expected.decl1 = t2;
-    expected.rightasc2 = t3;
-    expected.decl2 = t4;
+    expected.x1 = 1500;
+    expected.y1 = 600;
+    expected.x2 = 3000;
+    expected.y2 = 1215;
+    expected.rightasc1 = w.path().beginRA;
+    expected.decl1 = w.path().beginDec;
+    expected.rightasc2 = w.path().endRA;
+    expected.decl2 = w.path().endDec;
     expected.mag = QStringLiteral("mag");
     expected.observ = QStringLiteral("observer");
     expected.header = QStringLiteral("header");
@@ -285,11 +286,16 @@ TEST_F(PickingTest, AcceptAppendsTheRowInColumnOrder) {
     expected.date = QStringLiteral("date");
     expected.vel = QStringLiteral("vel");
     expected.place = QStringLiteral("place");
-    expected.number = QStringLiteral("12");
+    expected.number = 12;
     EXPECT_EQ(w.sessionTable().row(0), expected);
     EXPECT_EQ(w.gridModel().rowCount(), 1);
     EXPECT_EQ(w.gridModel().index(0, 0).data().toString(), QStringLiteral("12"));
     EXPECT_EQ(w.gridModel().index(0, 8).data().toString(), QStringLiteral("observer"));
+    // The data sheet shows the coordinates as the readouts showed them.
+    const QString readouts[] = {t1, t2, t3, t4};
+    for (int column = 1; column <= 4; ++column) {
+        EXPECT_EQ(w.gridModel().index(0, column).data().toString(), readouts[column - 1]);
+    }
 
     EXPECT_EQ(w.sessionSaved(), 0);
     EXPECT_EQ(w.pickEnabled(), 1);
@@ -320,9 +326,9 @@ TEST_F(PickingTest, AcceptWithTheSameNumberTwiceGivesTwoRows) {
     AcceptMeteor(1500, 600, 3000, 600);
     AcceptMeteor(1500, 1500, 3000, 1500);
     ASSERT_EQ(w.sessionTable().rowCount(), 2);
-    EXPECT_EQ(w.sessionTable().row(0).number, QStringLiteral("12"));
-    EXPECT_EQ(w.sessionTable().row(1).number, QStringLiteral("12"));
-    EXPECT_EQ(w.sessionTable().row(1).y1, QStringLiteral("1500"));
+    EXPECT_EQ(w.sessionTable().row(0).number, 12);
+    EXPECT_EQ(w.sessionTable().row(1).number, 12);
+    EXPECT_EQ(w.sessionTable().row(1).y1, 1500);
     EXPECT_EQ(w.gridModel().rowCount(), 2);
 }
 
@@ -334,7 +340,7 @@ TEST_F(PickingTest, AcceptWithAnEmptyMeteorNumberGivesTheNextNumber) {
     Ui(w).Text8->setText(QStringLiteral(" "));  // a blank counts as filled
     Ui(w).Command1->click();
     ASSERT_EQ(w.sessionTable().rowCount(), 1);
-    EXPECT_EQ(w.sessionTable().row(0).number, QStringLiteral("1"));  // the first of the session
+    EXPECT_EQ(w.sessionTable().row(0).number, 1);  // the first of the session
     EXPECT_EQ(w.sessionTable().row(0).place, QStringLiteral(" "));
     EXPECT_EQ(w.gridModel().index(0, 0).data().toString(), QStringLiteral("1"));
     EXPECT_EQ(Messages(), 0u);
@@ -346,7 +352,7 @@ TEST_F(PickingTest, AcceptWithAnEmptyMeteorNumberGivesTheNextNumber) {
     Ui(w).Text16->clear();
     w.Command1_Click();
     ASSERT_EQ(w.sessionTable().rowCount(), 3);
-    EXPECT_EQ(w.sessionTable().row(2).number, QStringLiteral("13"));
+    EXPECT_EQ(w.sessionTable().row(2).number, 13);
 }
 
 class FormNotFilledTest : public PickingTest, public ::testing::WithParamInterface<const char*> {};
@@ -444,10 +450,10 @@ TEST_F(PickingTest, AcceptTakesTheWholeMeteorNumberRangeAndWindows1252) {
     }
     EXPECT_EQ(Messages(), 0u);
     ASSERT_EQ(w.sessionTable().rowCount(), 4);
-    EXPECT_EQ(w.sessionTable().row(0).number, QStringLiteral("-32768"));
-    EXPECT_EQ(w.sessionTable().row(1).number, QStringLiteral("32767"));
-    EXPECT_EQ(w.sessionTable().row(2).number, QStringLiteral("7"));
-    EXPECT_EQ(w.sessionTable().row(3).number, QStringLiteral("12"));
+    EXPECT_EQ(w.sessionTable().row(0).number, -32768);
+    EXPECT_EQ(w.sessionTable().row(1).number, 32767);
+    EXPECT_EQ(w.sessionTable().row(2).number, 7);
+    EXPECT_EQ(w.sessionTable().row(3).number, 12);
     EXPECT_EQ(w.sessionTable().row(0).observ, western);
 
     // The highest number is 32767: an empty field has no next number.
@@ -476,11 +482,7 @@ TEST_F(PickingTest, TheTypedFieldsTakeFortyCharactersAndTheReadoutsNone) {
 
 TEST_F(PickingTest, AcceptIntoAFullTableIsRefusedAndKeepsTheEntry) {
     MainWindow& w = *window;
-    std::vector<MeteorRecord> rows(SessionTable::maxRows);
-    for (MeteorRecord& row : rows) {
-        row.x1 = row.y1 = row.x2 = row.y2 = QStringLiteral("15");
-        row.number = QStringLiteral("1");
-    }
+    std::vector<MeteorRecord> rows(SessionTable::maxRows, test_support::PathRow(15, 15, 15, 15));
     ASSERT_TRUE(w.gridModel().appendMeteors(std::move(rows)));
     PickPath(1500, 600, 3000, 600);
     FillForm();
@@ -579,7 +581,7 @@ TEST_F(PickingTest, DataSheetClickHighlightsAndDeleteRemoves) {
 
     sheet.Command1_Click();  // Delete
     ASSERT_EQ(w.sessionTable().rowCount(), 2);
-    EXPECT_EQ(w.sessionTable().row(1).y1, QStringLiteral("2400"));
+    EXPECT_EQ(w.sessionTable().row(1).y1, 2400);
     EXPECT_FALSE(DrawnNear(150, 100, 4, red));
     EXPECT_FALSE(DrawnNear(150, 100, 4, green));
     EXPECT_TRUE(DrawnAt(150, 160, red));
@@ -603,8 +605,8 @@ TEST_F(PickingTest, MarksAreShownOverTheChart) {
     EXPECT_LT(std::abs(qGreen(shot.pixel(150 + border, 40 + border)) - chartGrey.green()), 8);
 }
 
-// Number texts follow the user's locale: decimal comma, no group separators,
-// and the positions are read back with the same locale.
+// Number texts follow the user's locale: decimal comma, no group separators;
+// a row holds the picked positions in whole twips, as a session file does.
 TEST_F(PickingTest, NumberTextsFollowTheLocale) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     MainWindow& w = *window;
@@ -614,14 +616,15 @@ TEST_F(PickingTest, NumberTextsFollowTheLocale) {
     FillForm();
     w.Command1_Click();
     ASSERT_EQ(w.sessionTable().rowCount(), 1);
-    const MeteorRecord& row = w.sessionTable().row(0);
-    EXPECT_EQ(row.x1, QStringLiteral("1507,5"));
-    EXPECT_EQ(row.y1, QStringLiteral("612,25"));
-    EXPECT_EQ(row.x2, QStringLiteral("3000"));  // no group separator
-    EXPECT_EQ(row.y2, QStringLiteral("2400"));
-    EXPECT_FALSE(row.rightasc1.contains(QLatin1Char('.')));
+    const MeteorRecord row = w.sessionTable().row(0);
+    EXPECT_EQ(row.x1, 1508);  // 1507.5 rounds to even
+    EXPECT_EQ(row.y1, 612);
+    EXPECT_EQ(row.x2, 3000);
+    EXPECT_EQ(row.y2, 2400);
+    EXPECT_EQ(w.gridModel().index(0, 1).data().toString(), FieldText(row, Column::rightasc1));
+    EXPECT_TRUE(FieldText(row, Column::rightasc1).contains(QLatin1Char(',')));
 
-    // Redrawn from the table's texts, the mark stands where it was picked.
+    // Redrawn from the table's rows, the mark stands where it was picked.
     w.chartMarks().EraseDrawings();
     w.chartMarks().DrawSessionMarks(-1);
     EXPECT_TRUE(DrawnNear(150, 100, 1, red));  // on the line (100.5, 40.8) - (200, 160)
@@ -634,8 +637,7 @@ TEST_F(PickingTest, NumberTextsFollowTheLocale) {
     w.MenuClose_Click();
     ASSERT_TRUE(w.LoadSession(file));
     ASSERT_EQ(w.sessionTable().rowCount(), 1);
-    EXPECT_EQ(w.sessionTable().row(0).x1, QStringLiteral("1508"));  // 1507.5 rounds to even
-    EXPECT_EQ(w.sessionTable().row(0).y1, QStringLiteral("612"));
+    EXPECT_EQ(w.sessionTable().row(0), row);
     QLocale::setDefault(QLocale::c());
 }
 

@@ -9,7 +9,7 @@
 #include "session/session_file.h"
 #include "session/text_export.h"
 #include "tests/support/files.h"
-#include "tests/support/savable_meteors.h"
+#include "tests/support/meteor_rows.h"
 
 namespace orvenda::testing {
 namespace {
@@ -18,25 +18,10 @@ using Kind = ScriptedDialogs::Kind;
 using test_support::ReadFile;
 using test_support::WriteFile;
 
-// A row as a session file gives it back: whole positions, trimmed texts.
-MeteorRecord Row(int x1, int y1, int x2, int y2, const char* number) {
-    MeteorRecord r;
-    r.x1 = QString::number(x1);
-    r.y1 = QString::number(y1);
-    r.x2 = QString::number(x2);
-    r.y2 = QString::number(y2);
-    r.rightasc1 = QStringLiteral("55.68");
-    r.decl1 = QStringLiteral("30");
-    r.rightasc2 = QStringLiteral("60.12");
-    r.decl2 = QStringLiteral("-4.89");
-    r.mag = QStringLiteral("2");
-    r.observ = QStringLiteral("obs");
-    r.header = QStringLiteral("h");
-    r.time = QStringLiteral("22:10");
-    r.date = QStringLiteral("2026-08-12");
-    r.vel = QStringLiteral("3");
-    r.place = QStringLiteral("p");
-    r.number = QString::fromLatin1(number);
+// Meteor `number` on the path from (x1, y1) to (x2, y2), twips.
+MeteorRecord Row(int x1, int y1, int x2, int y2, int number) {
+    MeteorRecord r = test_support::PathRow(x1, y1, x2, y2, number);
+    r.number = static_cast<std::int16_t>(number);
     return r;
 }
 
@@ -99,7 +84,7 @@ TEST_F(SessionFilesTest, SaveThenOpenGivesTheSameSessionBack) {
 TEST_F(SessionFilesTest, OpenOfAChart4FileShowsChart4WithTheMarks) {
     const QString file = InWorkDir(QStringLiteral("chart4.orv"));
     ASSERT_TRUE(WriteFile(
-        file, SessionBytes({Row(1500, 600, 3000, 600, "1"), Row(1500, 1500, 3000, 1500, "2")}, 4)));
+        file, SessionBytes({Row(1500, 600, 3000, 600, 1), Row(1500, 1500, 3000, 1500, 2)}, 4)));
     MainWindow& w = *window;
     dialogs.fileNames.push_back(file);
     w.MenuFileLoad_Click();
@@ -113,7 +98,7 @@ TEST_F(SessionFilesTest, OpenOfAChart4FileShowsChart4WithTheMarks) {
     EXPECT_FALSE(Ui(w).MenuFileLoad->isEnabled());
     EXPECT_EQ(Ui(w).Picture1->image().size(), QSize(300, 200));
     ASSERT_EQ(w.sessionTable().rowCount(), 2);
-    EXPECT_EQ(w.sessionTable().row(1), Row(1500, 1500, 3000, 1500, "2"));
+    EXPECT_EQ(w.sessionTable().row(1), Row(1500, 1500, 3000, 1500, 2));
     EXPECT_EQ(w.gridModel().index(1, 0).data().toString(), QStringLiteral("2"));
     EXPECT_TRUE(DrawnAt(150, 40, red));
     EXPECT_TRUE(DrawnAt(150, 100, red));
@@ -126,10 +111,10 @@ TEST_F(SessionFilesTest, OpenAppendsBehindRowsAlreadyThere) {
     ASSERT_TRUE(w.MenuMapClick(1));
     AcceptMeteor(1500, 600, 3000, 600);  // unsaved
     const QString file = InWorkDir(QStringLiteral("two.orv"));
-    ASSERT_TRUE(WriteFile(file, SessionBytes({Row(1500, 1500, 3000, 1500, "7")}, 2)));
+    ASSERT_TRUE(WriteFile(file, SessionBytes({Row(1500, 1500, 3000, 1500, 7)}, 2)));
     ASSERT_TRUE(w.LoadSession(file));
     ASSERT_EQ(w.sessionTable().rowCount(), 2);
-    EXPECT_EQ(w.sessionTable().row(1).number, QStringLiteral("7"));
+    EXPECT_EQ(w.sessionTable().row(1).number, 7);
     EXPECT_EQ(w.sessionSaved(), 0);  // loading does not change it
     // With rows unsaved the chart command of the file does nothing.
     EXPECT_EQ(Ui(w).Picture1->image().size(), QSize(300, 200));
@@ -151,10 +136,9 @@ TEST_F(SessionFilesTest, AnEmptyFileChangesNothing) {
 }
 
 TEST_F(SessionFilesTest, A700ByteFileLoadsTwoRecords) {
-    QByteArray bytes =
-        SessionBytes({Row(1500, 600, 3000, 600, "1"), Row(1500, 1500, 3000, 1500, "2"),
-                      Row(1500, 2400, 3000, 2400, "3")},
-                     2);
+    QByteArray bytes = SessionBytes({Row(1500, 600, 3000, 600, 1), Row(1500, 1500, 3000, 1500, 2),
+                                     Row(1500, 2400, 3000, 2400, 3)},
+                                    2);
     bytes.truncate(700);
     const QString file = InWorkDir(QStringLiteral("700.orv"));
     ASSERT_TRUE(WriteFile(file, bytes));
@@ -169,7 +153,7 @@ TEST_F(SessionFilesTest, A700ByteFileLoadsTwoRecords) {
 TEST_F(SessionFilesTest, ABadFileIsRefusedWithAMessageAndNoChange) {
     // The second record's first coordinate is not a number.
     QByteArray bytes =
-        SessionBytes({Row(1500, 600, 3000, 600, "1"), Row(1500, 1500, 3000, 1500, "2")}, 2);
+        SessionBytes({Row(1500, 600, 3000, 600, 1), Row(1500, 1500, 3000, 1500, 2)}, 2);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     std::memcpy(bytes.data() + 324 + 12, &nan, sizeof nan);
     const QString bad = InWorkDir(QStringLiteral("bad.orv"));
@@ -192,11 +176,11 @@ TEST_F(SessionFilesTest, ABadFileIsRefusedWithAMessageAndNoChange) {
 
 TEST_F(SessionFilesTest, ALoadPastTheRowLimitIsRefused) {
     MainWindow& w = *window;
-    std::vector<MeteorRecord> rows(SessionTable::maxRows - 1, Row(15, 15, 30, 30, "1"));
+    std::vector<MeteorRecord> rows(SessionTable::maxRows - 1, Row(15, 15, 30, 30, 1));
     ASSERT_TRUE(w.gridModel().appendMeteors(std::move(rows)));
     const QString file = InWorkDir(QStringLiteral("two.orv"));
     ASSERT_TRUE(WriteFile(
-        file, SessionBytes({Row(1500, 600, 3000, 600, "1"), Row(1500, 1500, 3000, 1500, "2")}, 2)));
+        file, SessionBytes({Row(1500, 600, 3000, 600, 1), Row(1500, 1500, 3000, 1500, 2)}, 2)));
     EXPECT_FALSE(w.LoadSession(file));
     EXPECT_EQ(Messages(), 1u);
     EXPECT_EQ(w.sessionTable().rowCount(), SessionTable::maxRows - 1);
@@ -205,7 +189,7 @@ TEST_F(SessionFilesTest, ALoadPastTheRowLimitIsRefused) {
 
 TEST_F(SessionFilesTest, OpenOfAFileWhoseChartImageIsMissingTellsTheUserAndOpensNothing) {
     const QString file = InWorkDir(QStringLiteral("chart9.orv"));
-    ASSERT_TRUE(WriteFile(file, SessionBytes({Row(1500, 600, 3000, 600, "1")}, 9)));
+    ASSERT_TRUE(WriteFile(file, SessionBytes({Row(1500, 600, 3000, 600, 1)}, 9)));
     MainWindow& w = *window;
     dialogs.fileNames.push_back(file);
     w.MenuFileLoad_Click();
@@ -240,12 +224,15 @@ TEST_F(SessionFilesTest, AFailedSaveKeepsTheOldFileAndTheFlag) {
     MainWindow& w = *window;
     ASSERT_TRUE(w.MenuMapClick(1));
     const QString file = InWorkDir(QStringLiteral("keep.orv"));
-    const QByteArray old = SessionBytes({Row(1, 2, 3, 4, "1"), Row(5, 6, 7, 8, "2")}, 1);
+    const QByteArray old = SessionBytes({Row(1, 2, 3, 4, 1), Row(5, 6, 7, 8, 2)}, 1);
     ASSERT_TRUE(WriteFile(file, old));
 
     AcceptMeteor(1500, 600, 3000, 600);
-    // A row that cannot be saved (Accept never takes one).
-    ASSERT_TRUE(w.gridModel().appendMeteor(Row(1500, 1500, 3000, 1500, "no number")));
+    // A row that cannot be saved: a coordinate never computed (Accept never
+    // takes one).
+    MeteorRecord unsavable = Row(1500, 1500, 3000, 1500, 2);
+    unsavable.decl2.reset();
+    ASSERT_TRUE(w.gridModel().appendMeteor(unsavable));
     ASSERT_EQ(w.sessionTable().rowCount(), 2);
 
     dialogs.fileNames.push_back(file);
@@ -269,8 +256,7 @@ TEST_F(SessionFilesTest, AFailedSaveKeepsTheOldFileAndTheFlag) {
 
 TEST_F(SessionFilesTest, SavingFewerRowsOverALongerFileReplacesIt) {
     const QString file = InWorkDir(QStringLiteral("five.orv"));
-    ASSERT_TRUE(
-        WriteFile(file, SessionBytes(std::vector<MeteorRecord>(5, Row(1, 2, 3, 4, "9")), 1)));
+    ASSERT_TRUE(WriteFile(file, SessionBytes(std::vector<MeteorRecord>(5, Row(1, 2, 3, 4, 9)), 1)));
     MainWindow& w = *window;
     ASSERT_TRUE(w.MenuMapClick(1));
     AcceptMeteor(1500, 600, 3000, 600);

@@ -284,28 +284,28 @@ TEST_F(ShowerAssociationTest, NothingIsDrawnOnTheTitleImage) {
 
 class ShowerExportTest : public ShowerAssociationTest {
 protected:
-    void AppendRow(const char* number, const char* date, const char* time,
-                   std::array<const char*, 4> coordinates) {
+    void AppendRow(std::int16_t number, const char* date, const char* time,
+                   std::array<double, 4> coordinates) {
         MeteorRecord row;
-        row.number = QString::fromUtf8(number);
+        row.number = number;
         row.date = QString::fromUtf8(date);
         row.time = QString::fromUtf8(time);
-        row.rightasc1 = QString::fromUtf8(coordinates[0]);
-        row.decl1 = QString::fromUtf8(coordinates[1]);
-        row.rightasc2 = QString::fromUtf8(coordinates[2]);
-        row.decl2 = QString::fromUtf8(coordinates[3]);
+        row.rightasc1 = coordinates[0];
+        row.decl1 = coordinates[1];
+        row.rightasc2 = coordinates[2];
+        row.decl2 = coordinates[3];
         row.vel = row.mag = row.place = row.observ = row.header = QStringLiteral("x");
         window->gridModel().appendMeteor(row);
     }
 };
 
 TEST_F(ShowerExportTest, WritesEveryMeteorWithItsShowerWhateverTheLocale) {
-    // Rows hold the locale's decimal commas; the export has dots.
+    // In a locale of decimal commas the export has dots.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    AppendRow("1", "2026-08-12", "22:14", {"46", "43", "46", "33"});
-    AppendRow("2", "2026-08-12", "22:14:30", {"46", "33", "46", "43"});
-    AppendRow("3", "12,08,2026", "22:14", {"46,5", "43,25", "46", "33"});
-    AppendRow("4", "01.03.2026", "22:00", {"46", "43", "46", "33"});
+    AppendRow(1, "2026-08-12", "22:14", {46, 43, 46, 33});
+    AppendRow(2, "2026-08-12", "22:14:30", {46, 33, 46, 43});
+    AppendRow(3, "12,08,2026", "22:14", {46.5, 43.25, 46, 33});
+    AppendRow(4, "01.03.2026", "22:00", {46, 43, 46, 33});
     const QString target = InWorkDir(QStringLiteral("night.csv"));
     dialogs.fileNames.push_back(target);
 
@@ -344,7 +344,7 @@ TEST_F(ShowerExportTest, TheItemFollowsTheTextExportsAndDbFileStaysLast) {
 }
 
 TEST_F(ShowerExportTest, AFailedWriteIsTold) {
-    AppendRow("1", "2026-08-12", "22:14", {"46", "43", "46", "33"});
+    AppendRow(1, "2026-08-12", "22:14", {46, 43, 46, 33});
     EXPECT_FALSE(window->ExportShowers(InWorkDir(QStringLiteral("no such folder/night.csv"))));
     ASSERT_EQ(Messages(), 1u);
     EXPECT_EQ(dialogs.messages()[0].icon, UserDialogs::Icon::Warning);

@@ -15,11 +15,11 @@
 #include "session/recovery_journal.h"
 #include "session/session_file.h"
 #include "session/session_table.h"
-#include "tests/support/savable_meteors.h"
+#include "tests/support/meteor_rows.h"
 
 namespace orvenda::journal_script {
 
-using test_support::SavableMeteor;
+using test_support::MeteorRow;
 
 // One call on the journal (and so one state the recovery file may show).
 struct Op {
@@ -49,7 +49,7 @@ public:
         switch (op.kind) {
             case Op::Kind::append:
                 for (int id = op.first; id < op.first + op.count; ++id) {
-                    table_.append(SavableMeteor(id));
+                    table_.append(MeteorRow(id));
                 }
                 break;
             case Op::Kind::removeRow:
@@ -137,7 +137,7 @@ inline void Perform(RecoveryJournal& journal, const Op& op, const Model& before)
         case Op::Kind::append: {
             QByteArray records;
             for (int id = op.first; id < op.first + op.count; ++id) {
-                records += EncodeJournalRow(SavableMeteor(id), before.mapNumber());
+                records += EncodeJournalRow(MeteorRow(id), before.mapNumber());
             }
             journal.append(std::move(records));
             break;

@@ -17,7 +17,7 @@
 #include "session/recovery_offer.h"
 #include "session/session_file.h"
 #include "tests/reliability/window_fixture.h"
-#include "tests/support/savable_meteors.h"
+#include "tests/support/meteor_rows.h"
 
 #include <signal.h>
 

@@ -200,11 +200,12 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) + "_" + FaultName(std::get<1>(info.param));
     });
 
-// A row that cannot be converted stops the save before anything is written.
+// A row with a coordinate never computed stops the save before anything is
+// written.
 TEST_F(WindowTest, SaveOfARowThatDoesNotConvertNamesItAndKeepsTheOldFile) {
     UnsavedSession(2, 3);
     MeteorRecord bad = SavableRow(4);
-    bad.decl2 = QStringLiteral("north");
+    bad.decl2.reset();
     ASSERT_TRUE(window->gridModel().appendMeteor(bad));
     const QString existing = InWorkDir(QStringLiteral("night.orv"));
     ASSERT_TRUE(WriteFile(existing, oldContent));
@@ -217,7 +218,7 @@ TEST_F(WindowTest, SaveOfARowThatDoesNotConvertNamesItAndKeepsTheOldFile) {
     const QString text = dialogs.messages().front().text;
     EXPECT_TRUE(text.contains(QStringLiteral("row 4"))) << text.toStdString();
     EXPECT_TRUE(text.contains(ColumnDisplayName(Column::decl2))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("north"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("never computed"))) << text.toStdString();
     EXPECT_EQ(State(), before);
     EXPECT_EQ(ReadFile(existing), oldContent);
 }

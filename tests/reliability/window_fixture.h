@@ -18,14 +18,15 @@
 #include "session/session_table.h"
 #include "tests/support/chart_folder.h"
 #include "tests/support/files.h"
+#include "tests/support/meteor_rows.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/window_actions.h"
 
 namespace orvenda::reliability {
 
+using test_support::Form1Controls;
 using test_support::ReadFile;
 using test_support::ScriptedDialogs;
-using test_support::Form1Controls;
 using test_support::Ui;
 using test_support::WriteFile;
 
@@ -36,25 +37,10 @@ inline QImage ChartImage(int chart) {
     return image;
 }
 
-// A meteor whose texts all save.
+// Meteor `number`: every field saves.
 inline MeteorRecord SavableRow(int number) {
-    MeteorRecord row;
-    row.x1 = QString::number(100 + number);
-    row.y1 = QStringLiteral("200");
-    row.x2 = QStringLiteral("300.5");
-    row.y2 = QStringLiteral("-12");
-    row.rightasc1 = QStringLiteral("97.25");
-    row.decl1 = QStringLiteral("-7.5");
-    row.rightasc2 = QStringLiteral("360");
-    row.decl2 = QStringLiteral("0");
-    row.mag = QStringLiteral("2");
-    row.observ = QStringLiteral("obs");
-    row.header = QStringLiteral("Perseids");
-    row.time = QStringLiteral("23:10");
-    row.date = QStringLiteral("2024-08-12");
-    row.vel = QStringLiteral("3");
-    row.place = QStringLiteral("P1");
-    row.number = QString::number(number);
+    MeteorRecord row = test_support::MeteorRow(number);
+    row.number = static_cast<std::int16_t>(number);
     return row;
 }
 

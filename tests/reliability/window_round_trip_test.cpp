@@ -1,11 +1,11 @@
 // Random sessions saved by one window and opened by a fresh one come back as
-// exactly the canonical rows: trimmed, cut to 40 characters, Windows-1252,
-// whole positions and numbers, coordinates in their shortest text.
+// exactly the rows with their texts as stored: trimmed, cut to 40
+// characters, Windows-1252; numbers unchanged.
 
 #include <QFileInfo>
 
 #include "tests/reliability/window_fixture.h"
-#include "tests/support/random_rows.h"
+#include "tests/support/meteor_rows.h"
 
 namespace orvenda::reliability {
 namespace {
@@ -15,7 +15,7 @@ using test_support::TypedText;
 
 class RandomSession : public test_support::RandomPicker {
 public:
-    RandomSession(unsigned seed, const QLocale& locale) : RandomPicker(seed), locale_(locale) {}
+    explicit RandomSession(unsigned seed) : RandomPicker(seed) {}
 
     // A text with blanks at the ends, sometimes over 40 characters, with
     // Windows-1252 letters and characters outside it; and what reads back.
@@ -46,34 +46,10 @@ public:
         return result.finish();
     }
 
-    // A position or meteor number: negative, fractional (halves included) or
-    // whole; stored rounded, halves to even.
-    std::pair<QString, QString> whole(Column column) {
-        const int eighths = pick(test_support::LowestWhole(column) * 8, 32767 * 8 + 3);
-        const double value = eighths / 8.0;
-        QString typed = locale_.toString(value, 'f', pick(0, 3));
-        if (pick(0, 4) == 0) {
-            typed = QStringLiteral("  ") + typed + QStringLiteral(" ");
-        }
-        return {typed, test_support::StoredWhole(typed, locale_)};
-    }
-
-    // A coordinate with two decimals: a right ascension from 0 to 360, a
-    // declination from -90 to 90, the edges more often; stored in its
-    // shortest text.
-    std::pair<QString, QString> coordinate(Column column) {
-        return test_support::CoordinateTexts(hundredthsOf(column) / 100.0, locale_);
-    }
-
-    // A row as typed, and the canonical row that reads back.
+    // A row as accepted, and the row that reads back.
     std::pair<MeteorRecord, MeteorRecord> row() {
-        return test_support::RandomRow([this](Column c) { return whole(c); },
-                                       [this](Column c) { return coordinate(c); },
-                                       [this] { return text(); });
+        return test_support::RandomRow(*this, [this] { return text(); });
     }
-
-private:
-    QLocale locale_;
 };
 
 struct LocaleCase {
@@ -91,7 +67,7 @@ TEST_P(WindowRoundTrip, SavedSessionsOpenAsTheCanonicalRows) {
     QLocale locale = GetParam().locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     QLocale::setDefault(locale);
-    RandomSession random(20241213, locale);
+    RandomSession random(20241213);
     const QString file = InWorkDir(QStringLiteral("session.orv"));
 
     for (int round = 0; round < 25; ++round) {
@@ -126,11 +102,12 @@ TEST_P(WindowRoundTrip, SavedSessionsOpenAsTheCanonicalRows) {
         const WindowState opened = State();
         ASSERT_EQ(opened.rows.size(), canonical.size());
         for (std::size_t r = 0; r < canonical.size(); ++r) {
-            for (int c = 0; c < columnCount; ++c) {
-                const auto column = static_cast<Column>(c);
-                EXPECT_EQ(opened.rows[r].field(column), canonical[r].field(column))
-                    << "row " << r << ", " << ColumnDisplayName(column).toStdString()
-                    << ", typed \"" << typed[r].field(column).toStdString() << '"';
+            EXPECT_EQ(opened.rows[r], canonical[r]) << "row " << r;
+            // The data sheet shows the numbers as the locale writes them.
+            for (int column = 0; column < 5; ++column) {
+                EXPECT_EQ(
+                    window->gridModel().index(static_cast<int>(r), column).data().toString(),
+                    FieldText(canonical[r], gridColumns[static_cast<std::size_t>(column)], locale));
             }
         }
         EXPECT_EQ(opened.gridRows, rows);
@@ -149,11 +126,14 @@ TEST_P(WindowRoundTrip, SavedSessionsOpenAsTheCanonicalRows) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, WindowRoundTrip,
-                         ::testing::Values(LocaleCase{"C", QLocale::c()},
-                                           LocaleCase{"German",
-                                                      QLocale(QLocale::German, QLocale::Germany)}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Locales, WindowRoundTrip,
+    ::testing::Values(LocaleCase{"C", QLocale::c()},
+                      LocaleCase{"German", QLocale(QLocale::German, QLocale::Germany)},
+                      LocaleCase{"Hebrew", QLocale(QLocale::Hebrew, QLocale::Israel)},
+                      LocaleCase{"Swedish", QLocale(QLocale::Swedish, QLocale::Sweden)},
+                      LocaleCase{"ArabicEgypt", QLocale(QLocale::Arabic, QLocale::Egypt)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orvenda::reliability

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace orvenda {
 namespace {
@@ -52,6 +53,22 @@ TEST(NumberText, CoordinatesKeepFifteenSignificantDigits) {
     }
     EXPECT_EQ(CoordinateText(std::optional<double>(), QLocale::c()), "");
     EXPECT_EQ(CoordinateText(std::optional<double>(97.5), QLocale::c()), "97.5");
+}
+
+// Every coordinate a chart gives (hundredths of a degree) and values between
+// them are written as the general form with 15 significant digits.
+TEST(NumberText, CoordinatesAreTheGeneralFormWithFifteenDigits) {
+    for (int hundredths = -9000; hundredths <= 36000; ++hundredths) {
+        const double value = hundredths / 100.0;
+        ASSERT_EQ(CoordinateText(value, QLocale::c()), QString::number(value, 'g', 15)) << value;
+    }
+    for (double value :
+         {0.1 + 0.2, 359.995, 1.0 / 3, -1e-3, 123456789.12, 1e9 + 0.01, 2.5e-5, -89.999999999999}) {
+        const QString general = QString::number(value, 'g', 15);
+        if (!general.contains(QLatin1Char('e'))) {
+            EXPECT_EQ(CoordinateText(value, QLocale::c()), general) << value;
+        }
+    }
 }
 
 TEST(NumberText, UsesTheLocaleDecimalSeparatorWithoutGroupSeparators) {
@@ -157,39 +174,68 @@ TEST(TextToNumber, FollowsTheLocale) {
     EXPECT_FALSE(TextToDouble("1.5", german).has_value());
 }
 
-// --- positions read back for the marks ---
+// --- every locale ---
 
-TEST(PositionReader, ReadsWhatPositionTextWritesAndWhatTheLocaleReads) {
-    const QLocale german(QLocale::German);
-    const struct {
-        const char* text;
-        const QLocale* locale;
-        bool ok;
-        float value;
-    } cases[] = {
-        {"975", &german, true, 975.0f},
-        {"-7,5", &german, true, -7.5f},
-        {"12345,67", &german, true, 12345.67f},
-        {"0", &german, true, 0.0f},
-        {"1e3", &german, true, 1000.0f},  // not plain: the locale reads it
-        {"", &german, false, 0.0f},
-        {"abc", &german, false, 0.0f},
-        {"1e39", &german, false, 0.0f},  // beyond single precision
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        const PositionReader reader(*c.locale);
-        float value = -1;
-        ASSERT_EQ(reader.read(QString::fromLatin1(c.text), value), c.ok);
-        if (c.ok) {
-            EXPECT_EQ(value, c.value);
+// Locales whose own number texts are not plain: a direction mark before the
+// minus (Hebrew, Arabic in Egypt, Persian with U+2212), U+2212 alone
+// (Swedish, Finnish, Lithuanian), native digits and the Arabic decimal
+// separator (Arabic in Egypt, Persian), "×10^" exponents (Swedish).
+std::vector<QLocale> TroublesomeLocales() {
+    return {QLocale(QLocale::Hebrew, QLocale::Israel),
+            QLocale(QLocale::Arabic, QLocale::Egypt),
+            QLocale(QLocale::Arabic, QLocale::SaudiArabia),
+            QLocale(QLocale::Persian, QLocale::Iran),
+            QLocale(QLocale::Urdu, QLocale::Pakistan),
+            QLocale(QLocale::Swedish, QLocale::Sweden),
+            QLocale(QLocale::Finnish, QLocale::Finland),
+            QLocale(QLocale::Lithuanian),
+            QLocale(QLocale::Slovenian),
+            QLocale(QLocale::Basque)};
+}
+
+TEST(NumberText, IsAsciiWithTheLocaleDecimalSeparatorInEveryLocale) {
+    for (const QLocale& locale : TroublesomeLocales()) {
+        SCOPED_TRACE(locale.name().toStdString());
+        const QString point = QString(QLatin1Char(DecimalSeparator(locale)));
+        EXPECT_TRUE(point == "." || point == ",");
+        if (locale.decimalPoint() == "." || locale.decimalPoint() == ",") {
+            EXPECT_EQ(point, locale.decimalPoint());
         }
+        EXPECT_EQ(CoordinateText(-22.12, locale), "-22" + point + "12");
+        EXPECT_EQ(PositionText(-7.5f, locale), "-7" + point + "5");
+        EXPECT_EQ(IntegerText(-32768, locale), "-32768");
+        EXPECT_EQ(CoordinateText(1e300, locale), "1" + QString(300, QLatin1Char('0')));
+        EXPECT_EQ(CoordinateText(-1.5e-7, locale), "-0" + point + "00000015");
     }
-    const PositionReader reader(german);
-    for (float position : {0.0f, 1500.0f, -30.0f, 97.5f, 12345.67f, -32768.0f}) {
-        float value = 0;
-        ASSERT_TRUE(reader.read(PositionText(position, german), value)) << position;
-        EXPECT_EQ(value, position);
+    EXPECT_EQ(DecimalSeparator(QLocale(QLocale::Swedish, QLocale::Sweden)), ',');
+    EXPECT_EQ(DecimalSeparator(QLocale(QLocale::Arabic, QLocale::Egypt)), '.');
+}
+
+TEST(TextToDouble, ReadsThePlainFormAndTheLocaleOwnFormInEveryLocale) {
+    for (const QLocale& locale : TroublesomeLocales()) {
+        SCOPED_TRACE(locale.name().toStdString());
+        for (double value : {-22.12, 0.5, -32768.0, 359.99, -0.01}) {
+            SCOPED_TRACE(value);
+            // What the program writes, what the locale writes, and plain ASCII.
+            EXPECT_EQ(TextToDouble(CoordinateText(value, locale), locale), value);
+            QLocale own = locale;
+            own.setNumberOptions(QLocale::OmitGroupSeparator);
+            EXPECT_EQ(TextToDouble(own.toString(value, 'g', 15), locale), value)
+                << own.toString(value, 'g', 15).toStdString();
+            EXPECT_EQ(
+                TextToDouble(QString::number(value, 'g', 15)
+                                 .replace(QLatin1Char('.'), QLatin1Char(DecimalSeparator(locale))),
+                             locale),
+                value);
+        }
+        EXPECT_EQ(TextToInt16(QStringLiteral("-7"), locale), std::optional<std::int16_t>(-7));
+        EXPECT_EQ(TextToInt16(QString::fromUtf8("\u2212"
+                                                "7"),
+                              locale),
+                  std::optional<std::int16_t>(-7));
+        EXPECT_FALSE(TextToDouble(QStringLiteral("7-"), locale).has_value());
+        EXPECT_FALSE(TextToDouble(QStringLiteral("--7"), locale).has_value());
+        EXPECT_FALSE(TextToDouble(QString::fromUtf8("\u200e"), locale).has_value());
     }
 }
 

@@ -41,15 +41,15 @@ private:
 // A row covering every field; chart 4.
 MeteorRecord SampleRow() {
     MeteorRecord row;
-    row.x1 = "975";
-    row.y1 = "-2";
-    row.x2 = "32767";
-    row.y2 = "-30";  // the lowest position a file holds
-    row.number = "-32768";
-    row.rightasc1 = "97.5";
-    row.decl1 = "-7.25";
-    row.rightasc2 = "360";
-    row.decl2 = "0";
+    row.x1 = 975;
+    row.y1 = -2;
+    row.x2 = 32767;
+    row.y2 = -30;  // the lowest position a file holds
+    row.number = -32768;
+    row.rightasc1 = 97.5;
+    row.decl1 = -7.25;
+    row.rightasc2 = 360.0;
+    row.decl2 = 0.0;
     row.mag = QString::fromUtf8("é€");
     row.observ = QString(45, QLatin1Char('x')).replace(39, 1, QLatin1Char('Y'));
     row.vel = "3";
@@ -85,7 +85,7 @@ QByteArray SampleRecordBytes() {
 TEST(RecordFormat, SessionRowGivesTheHandBuiltRecord) {
     SessionTable table;
     ASSERT_TRUE(table.append(SampleRow()));
-    const EncodedSession encoded = EncodeSession(table, 4, QLocale::c());
+    const EncodedSession encoded = EncodeSession(table, 4);
     ASSERT_FALSE(encoded.failure.has_value());
     const QByteArray expected = SampleRecordBytes();
     ASSERT_EQ(encoded.bytes.size(), recordSize);

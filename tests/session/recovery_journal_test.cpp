@@ -17,7 +17,7 @@
 #include "session/recovery_offer.h"
 #include "session/session_file.h"
 #include "tests/support/files.h"
-#include "tests/support/savable_meteors.h"
+#include "tests/support/meteor_rows.h"
 
 namespace orvenda {
 namespace {
@@ -26,7 +26,7 @@ using test_support::ReadFile;
 using test_support::WriteFile;
 
 MeteorRecord Row(int number) {
-    return test_support::SavableMeteor(number);
+    return test_support::MeteorRow(number);
 }
 
 // The records of the rows numbered as given, carrying map.
@@ -200,35 +200,27 @@ TEST_F(Recovery, ManyChangesAtOnceEndInTheLastState) {
     EXPECT_EQ(decoded.rows.back(), Rows({300})[0]);
 }
 
-TEST_F(Recovery, ARowThatCannotBeSavedIsKeptWithZeroForWhatDoesNotConvert) {
+TEST_F(Recovery, ARowIsKeptAsSavedWithZeroForACoordinateNeverComputed) {
+    EXPECT_EQ(EncodeJournalRow(Row(4), 2), EncodeSession(TableOf({Row(4)}), 2).bytes);
     MeteorRecord row = Row(4);
-    row.number = "";
-    row.x1 = "40000";
+    row.decl1.reset();
+    row.rightasc2.reset();
     MeteorRecord repaired = Row(4);
-    repaired.number = "0";
-    repaired.x1 = "0";
-    SessionTable table;
-    table.append(repaired);
-    EXPECT_EQ(EncodeJournalRow(row, 2), EncodeSession(table, 2).bytes);
+    repaired.decl1 = 0.0;
+    repaired.rightasc2 = 0.0;
+    EXPECT_EQ(EncodeJournalRow(row, 2), EncodeSession(TableOf({repaired}), 2).bytes);
 }
 
 // Rows are journalled as a save would write them, a part of the table as well
-// as all of it, and an unsavable row anywhere keeps its place and the rows
-// around it.
+// as all of it.
 TEST_F(Recovery, RowsOfATableAreJournalledInPlace) {
     const SessionTable savable = TableOf({Row(1), Row(2), Row(3)});
     EXPECT_EQ(EncodeJournalRows(savable, 0, 2, 6), Records({1, 2, 3}, 6));
     EXPECT_EQ(EncodeJournalRows(savable, 1, 2, 6), Records({2, 3}, 6));
     EXPECT_EQ(EncodeJournalRows(savable, 1, 1, 6), Records({2}, 6));
-
-    MeteorRecord unsavable = Row(2);
-    unsavable.y2 = "far";
-    const SessionTable mixed = TableOf({Row(1), unsavable, Row(3)});
-    const QByteArray all = EncodeJournalRows(mixed, 0, 2, 6);
+    const QByteArray all = EncodeJournalRows(savable, 0, 2, 6);
     ASSERT_EQ(all.size(), 3 * recordSize);
-    EXPECT_EQ(all.first(recordSize), Records({1}, 6));
-    EXPECT_EQ(all.sliced(recordSize, recordSize), EncodeJournalRow(unsavable, 6));
-    EXPECT_EQ(all.sliced(2 * recordSize), Records({3}, 6));
+    EXPECT_EQ(all.sliced(recordSize, recordSize), EncodeJournalRow(Row(2), 6));
 }
 
 // A damaged recovery file is refused with a message and kept, renamed, with

@@ -14,29 +14,19 @@
 
 #include "session/session_file.h"
 #include "session/text_export.h"
-#include "tests/support/random_rows.h"
+#include "tests/support/meteor_rows.h"
 
 namespace orvenda {
 namespace {
 
-MeteorRecord ValidRow(const QString& number = "1") {
-    MeteorRecord row;
-    row.x1 = "100";
-    row.y1 = "200";
-    row.x2 = "300";
-    row.y2 = "400";
-    row.rightasc1 = "97.5";
-    row.decl1 = "-7.3";
-    row.rightasc2 = "101.25";
-    row.decl2 = "12";
-    row.mag = "2";
-    row.observ = "obs";
-    row.header = "head";
-    row.time = "23:10";
-    row.date = "2024-08-12";
-    row.vel = "3";
-    row.place = "P1";
-    row.number = number;
+// Meteor `number`, with the coordinates of every file the tests build.
+MeteorRecord ValidRow(int number = 1) {
+    MeteorRecord row = test_support::PathRow(100, 200, 300, 400, number);
+    row.number = static_cast<std::int16_t>(number);
+    row.rightasc1 = 97.5;
+    row.decl1 = -7.3;
+    row.rightasc2 = 101.25;
+    row.decl2 = 12.0;
     return row;
 }
 
@@ -49,9 +39,9 @@ SessionTable TableOf(const std::vector<MeteorRecord>& rows) {
 QByteArray ValidFile(int records, std::int16_t map = 4) {
     std::vector<MeteorRecord> rows;
     for (int i = 0; i < records; ++i) {
-        rows.push_back(ValidRow(QString::number(i + 1)));
+        rows.push_back(ValidRow(i + 1));
     }
-    const EncodedSession encoded = EncodeSession(TableOf(rows), map, QLocale::c());
+    const EncodedSession encoded = EncodeSession(TableOf(rows), map);
     EXPECT_FALSE(encoded.failure.has_value());
     return encoded.bytes;
 }
@@ -59,7 +49,7 @@ QByteArray ValidFile(int records, std::int16_t map = 4) {
 // --- saving ---
 
 TEST(EncodeSession, EmptyTableGivesNoBytes) {
-    const EncodedSession encoded = EncodeSession(SessionTable(), 3, QLocale::c());
+    const EncodedSession encoded = EncodeSession(SessionTable(), 3);
     EXPECT_FALSE(encoded.failure.has_value());
     EXPECT_TRUE(encoded.bytes.isEmpty());
 }
@@ -74,94 +64,44 @@ TEST(EncodeSession, OneRecordPerRowInTableOrder) {
     }
 }
 
-TEST(EncodeSession, PositionsRoundHalvesToEven) {
-    MeteorRecord row = ValidRow();
-    row.x1 = "12.5";
-    row.y1 = "13.5";
-    row.x2 = "-0.5";
-    row.y2 = "99.6";
-    const EncodedSession encoded = EncodeSession(TableOf({row}), 1, QLocale::c());
+TEST(EncodeSession, WritesTheRowNumbersAndTextsAsTheyAre) {
+    MeteorRecord row = ValidRow(-32768);
+    row.x1 = -30;
+    row.y2 = 32767;
+    row.rightasc1 = 0.1 + 0.2;  // not a hundredth: written as held
+    row.decl2 = -0.0;
+    row.mag = "  2.5  ";
+    row.place = QString(45, QLatin1Char('p'));
+    const EncodedSession encoded = EncodeSession(TableOf({row}), 6);
     ASSERT_FALSE(encoded.failure.has_value());
     const MeteorFileRecord record = DecodeRecord(encoded.bytes.constData());
-    EXPECT_EQ(record.x1, 12);
-    EXPECT_EQ(record.y1, 14);
-    EXPECT_EQ(record.x2, 0);
-    EXPECT_EQ(record.y2, 100);
+    EXPECT_EQ(record.map, 6);
+    EXPECT_EQ(record.x1, -30);
+    EXPECT_EQ(record.y2, 32767);
+    EXPECT_EQ(record.number, -32768);
+    EXPECT_EQ(record.rightasc1, 0.1 + 0.2);
+    EXPECT_TRUE(std::signbit(record.decl2));
+    EXPECT_EQ(QByteArray(record.mag.data(), recordTextSize), "  2.5" + QByteArray(35, ' '));
+    EXPECT_EQ(QByteArray(record.place.data(), recordTextSize), QByteArray(40, 'p'));
 }
 
-TEST(EncodeSession, ReadsNumbersInTheGivenLocale) {
-    MeteorRecord row = ValidRow();
-    row.rightasc1 = "97,5";
-    row.decl1 = "-7,25";
-    row.rightasc2 = "101,25";
-    row.x1 = "12,5";
-    const EncodedSession encoded = EncodeSession(TableOf({row}), 1, QLocale(QLocale::German));
-    ASSERT_FALSE(encoded.failure.has_value());
-    const MeteorFileRecord record = DecodeRecord(encoded.bytes.constData());
-    EXPECT_EQ(record.rightasc1, 97.5);
-    EXPECT_EQ(record.decl1, -7.25);
-    EXPECT_EQ(record.x1, 12);
-}
-
-struct FailureCase {
-    Column column;
-    const char* text;
-    const char* reason;  // expected in the message
-};
-
-void PrintTo(const FailureCase& c, std::ostream* out) {
-    *out << ColumnDisplayName(c.column).toStdString() << " \"" << c.text << '"';
-}
-
-class EncodeSessionFailure : public testing::TestWithParam<FailureCase> {};
-
-TEST_P(EncodeSessionFailure, NamesRowAndFieldAndWritesNothing) {
-    const FailureCase& c = GetParam();
-    std::vector<MeteorRecord> rows{ValidRow("1"), ValidRow("2"), ValidRow("3"), ValidRow("4")};
-    rows[2].field(c.column) = c.text;
-    const EncodedSession encoded = EncodeSession(TableOf(rows), 1, QLocale::c());
-    ASSERT_TRUE(encoded.failure.has_value());
-    EXPECT_TRUE(encoded.bytes.isEmpty());
-    EXPECT_EQ(encoded.failure->row, 2);
-    EXPECT_EQ(encoded.failure->column, c.column);
-    EXPECT_EQ(encoded.failure->text, c.text);
-
-    const QString message = DescribeConversionFailure(*encoded.failure);
-    EXPECT_TRUE(message.contains("row 3")) << message.toStdString();
-    EXPECT_TRUE(message.contains(ColumnDisplayName(c.column))) << message.toStdString();
-    EXPECT_TRUE(message.contains(c.reason)) << message.toStdString();
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    AllConvertedFields, EncodeSessionFailure,
-    testing::Values(FailureCase{Column::number, "abc",
-                                "\"abc\" is not a whole number from -32768 to 32767"},
-                    FailureCase{Column::number, "", "is empty"},
-                    FailureCase{Column::number, "32767.5", "not a whole number"},
-                    FailureCase{Column::number, "1,000", "not a whole number"},
-                    FailureCase{Column::x1, "-40000", "not a whole number"},
-                    FailureCase{Column::y1, " ", "is empty"},
-                    FailureCase{Column::x2, "x", "not a whole number"},
-                    FailureCase{Column::y2, "nan", "not a whole number"},
-                    FailureCase{Column::rightasc1, "north", "\"north\" is not a number"},
-                    FailureCase{Column::decl1, "", "is empty"},
-                    FailureCase{Column::rightasc2, "inf", "is not a number"},
-                    FailureCase{Column::decl2, "1,5", "is not a number"}));
-
-TEST(EncodeSession, ReportsTheFirstFailingRow) {
-    std::vector<MeteorRecord> rows{ValidRow("1"), ValidRow("x"), ValidRow("y")};
-    rows[2].x1 = "bad";
-    const EncodedSession encoded = EncodeSession(TableOf(rows), 1, QLocale::c());
-    ASSERT_TRUE(encoded.failure.has_value());
-    EXPECT_EQ(encoded.failure->row, 1);
-    EXPECT_EQ(encoded.failure->column, Column::number);
-}
-
-TEST(EncodeSession, FailureMessageReadsPlainly) {
-    const QString message = DescribeConversionFailure({2, Column::number, "abc"});
-    EXPECT_EQ(message,
-              "The meteor in row 3 of the data sheet cannot be saved: its meteor number \"abc\" "
-              "is not a whole number from -32768 to 32767.");
+// Every row Accept or Open makes saves; only a coordinate never computed
+// (no chart shown) has nothing to write.
+TEST(EncodeSession, ACoordinateNeverComputedNamesRowAndFieldAndWritesNothing) {
+    for (Column column : {Column::rightasc1, Column::decl1, Column::rightasc2, Column::decl2}) {
+        SCOPED_TRACE(ColumnDisplayName(column).toStdString());
+        std::vector<MeteorRecord> rows{ValidRow(1), ValidRow(2), ValidRow(3), ValidRow(4)};
+        (rows[2].*MemberOf(column).real).reset();
+        (rows[3].*MemberOf(Column::rightasc1).real).reset();
+        const EncodedSession encoded = EncodeSession(TableOf(rows), 1);
+        ASSERT_TRUE(encoded.failure.has_value());
+        EXPECT_TRUE(encoded.bytes.isEmpty());
+        EXPECT_EQ(encoded.failure->row, 2);
+        EXPECT_EQ(encoded.failure->column, column);
+    }
+    EXPECT_EQ(DescribeConversionFailure({2, Column::decl2}),
+              "The meteor in row 3 of the data sheet cannot be saved: its end DEC was never "
+              "computed.");
 }
 
 // --- reading ---
@@ -186,34 +126,41 @@ TEST(DecodeSession, MapNumberIsTheChartOfTheRecords) {
     EXPECT_EQ(decoded.mapNumber, std::optional<std::int16_t>(9));
 }
 
-TEST(DecodeSession, GivesCanonicalTexts) {
-    MeteorRecord row = ValidRow("007");
-    row.x1 = "12.5";
-    row.y1 = "13.5";
-    row.rightasc1 = "97.50";
-    row.decl1 = "-0";
+TEST(DecodeSession, GivesTheRecordNumbersAndTrimmedTexts) {
+    MeteorRecord row = ValidRow(7);
+    row.rightasc1 = 97.5;
+    row.decl1 = -0.0;
     row.mag = "  2.5  ";
     row.place = QString(45, QLatin1Char('p'));
-    const EncodedSession encoded = EncodeSession(TableOf({row}), 4, QLocale::c());
+    const EncodedSession encoded = EncodeSession(TableOf({row}), 4);
     ASSERT_FALSE(encoded.failure.has_value());
 
     const DecodedSession decoded = DecodeSession(encoded.bytes, QLocale::c());
     ASSERT_TRUE(decoded.ok());
     ASSERT_EQ(decoded.rows.size(), 1u);
     MeteorRecord expected = row;
-    expected.number = "7";
-    expected.x1 = "12";
-    expected.y1 = "14";
-    expected.rightasc1 = "97.5";
-    expected.decl1 = "0";
     expected.mag = "2.5";
     expected.place = QString(40, QLatin1Char('p'));
     EXPECT_EQ(decoded.rows[0], expected);
+    EXPECT_EQ(FieldText(decoded.rows[0], Column::decl1, QLocale::c()), "0");
+    EXPECT_EQ(FieldText(decoded.rows[0], Column::rightasc1, QLocale(QLocale::German)), "97,5");
+    EXPECT_EQ(decoded.rows[0].mag, "2.5") << "texts are not numbers and stay as stored";
+}
 
-    const DecodedSession german = DecodeSession(encoded.bytes, QLocale(QLocale::German));
-    ASSERT_TRUE(german.ok());
-    EXPECT_EQ(german.rows[0].rightasc1, "97,5");
-    EXPECT_EQ(german.rows[0].mag, "2.5") << "texts are not numbers and stay as stored";
+TEST(DecodeSession, RowsWithTheSameTextShareIt) {
+    const DecodedSession decoded = DecodeSession(ValidFile(3), QLocale::c());
+    ASSERT_TRUE(decoded.ok());
+    ASSERT_EQ(decoded.rows.size(), 3u);
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(decoded.rows[r].header, ValidRow(r + 1).header);
+    }
+    // A text with the same bytes as the meteor before is one string.
+    MeteorRecord row = ValidRow(1);
+    const QByteArray twice = EncodeSession(TableOf({row, row}), 4).bytes;
+    const DecodedSession same = DecodeSession(twice, QLocale::c());
+    ASSERT_EQ(same.rows.size(), 2u);
+    EXPECT_EQ(same.rows[0], same.rows[1]);
+    EXPECT_EQ(same.rows[0].header.constData(), same.rows[1].header.constData());
 }
 
 void PutDouble(QByteArray& file, int offset, double value) {
@@ -271,10 +218,11 @@ TEST(DecodeSession, EdgeValuesStillOpen) {
         const DecodedSession decoded = DecodeSession(file, QLocale::c());
         ASSERT_TRUE(decoded.ok()) << decoded.error.toStdString();
         EXPECT_EQ(decoded.mapNumber, std::optional<std::int16_t>(chart));
-        EXPECT_EQ(decoded.rows[0].x1, "-30");
-        EXPECT_EQ(decoded.rows[0].decl1, "-90");
-        EXPECT_EQ(decoded.rows[1].rightasc1, "0");
-        const EncodedSession again = EncodeSession(TableOf(decoded.rows), chart, QLocale::c());
+        EXPECT_EQ(decoded.rows[0].x1, -30);
+        EXPECT_EQ(FieldText(decoded.rows[0], Column::decl1, QLocale::c()), "-90");
+        EXPECT_EQ(FieldText(decoded.rows[1], Column::rightasc1, QLocale::c()), "0");
+        EXPECT_EQ(decoded.rows[1].decl1, std::numeric_limits<double>::denorm_min());
+        const EncodedSession again = EncodeSession(TableOf(decoded.rows), chart);
         ASSERT_FALSE(again.failure.has_value());
         EXPECT_EQ(DecodeSession(again.bytes, QLocale::c()).rows, decoded.rows);
     }
@@ -307,9 +255,9 @@ QByteArray ValidWithInt16(int record, int offset, std::int16_t value) {
 QByteArray CommaExport() {
     std::vector<MeteorRecord> rows;
     for (int i = 0; i < 8; ++i) {
-        rows.push_back(ValidRow(QString::number(i + 1)));
+        rows.push_back(ValidRow(i + 1));
     }
-    return ExportLines(TableOf(rows), SeparatorCode::comma);
+    return ExportLines(TableOf(rows), SeparatorCode::comma, QLocale::c());
 }
 
 QByteArray TextFile() {
@@ -403,7 +351,7 @@ TEST(DecodeSession, ControlCharactersAndHighBytesInTextsAreFine) {
     EXPECT_EQ(decoded.rows[0].mag.at(9), QChar(0xE9));
 
     // Saved again, the record is the same bytes.
-    const EncodedSession again = EncodeSession(TableOf(decoded.rows), 4, QLocale::c());
+    const EncodedSession again = EncodeSession(TableOf(decoded.rows), 4);
     ASSERT_FALSE(again.failure.has_value());
     EXPECT_EQ(again.bytes, file);
 }
@@ -451,7 +399,7 @@ TEST(DecodeSession, RandomBytesOpenSafelyOrAreRefused) {
         ASSERT_EQ(decoded.rows.size(), static_cast<std::size_t>(file.size() / recordSize));
         // What opens can be saved, and saves as the same records.
         const EncodedSession again =
-            EncodeSession(TableOf(decoded.rows), decoded.mapNumber.value_or(0), QLocale::c());
+            EncodeSession(TableOf(decoded.rows), decoded.mapNumber.value_or(0));
         ASSERT_FALSE(again.failure.has_value())
             << DescribeConversionFailure(*again.failure).toStdString();
         const DecodedSession reread = DecodeSession(again.bytes, QLocale::c());
@@ -494,74 +442,40 @@ public:
         return result.finish();
     }
 
-    // A 16-bit number text, maybe fractional, and its stored whole number.
-    std::pair<QString, QString> whole(const QLocale& locale, Column column) {
-        // Quarters are exact, so halves are really halfway.
-        const int quarters = pick(test_support::LowestWhole(column) * 4, 32767 * 4 + 1);
-        const double value = quarters / 4.0;
-        QString text = locale.toString(value, 'f', pick(0, 1) ? 2 : 0);
-        if (pick(0, 3) == 0) {
-            text.insert(text.startsWith('-') ? 1 : 0, "00");  // leading zeros
-        }
-        return {text, test_support::StoredWhole(text, locale)};
-    }
-
-    // A coordinate text with two decimals, edges included, and its stored form.
-    std::pair<QString, QString> coordinate(const QLocale& locale, Column column) {
-        return test_support::CoordinateTexts(hundredthsOf(column) / 100.0, locale);
-    }
-
-    // A row as typed, and the canonical row that reads back.
-    std::pair<MeteorRecord, MeteorRecord> row(const QLocale& locale) {
-        return test_support::RandomRow([&](Column c) { return whole(locale, c); },
-                                       [&](Column c) { return coordinate(locale, c); },
-                                       [this] { return text(); });
+    // A row as accepted, and the row that reads back.
+    std::pair<MeteorRecord, MeteorRecord> row() {
+        return test_support::RandomRow(*this, [this] { return text(); });
     }
 };
 
-TEST(SessionRoundTrip, RandomSessionsComeBackAsCanonicalRows) {
+TEST(SessionRoundTrip, RandomSessionsComeBackAsTheRowsWithStoredTexts) {
     RandomSession random(4711);
-    // Texts as the program writes them: no group separators.
-    QLocale german(QLocale::German);
-    german.setNumberOptions(QLocale::OmitGroupSeparator);
-    const QLocale locales[] = {QLocale::c(), german};
     for (int round = 0; round < 300; ++round) {
-        const QLocale& locale = locales[round % 2];
         SessionTable table;
         std::vector<MeteorRecord> expected;
         const int rowCount = random.pick(0, 6);
         for (int r = 0; r < rowCount; ++r) {
-            const auto [row, canonical] = random.row(locale);
+            const auto [row, stored] = random.row();
             ASSERT_TRUE(table.append(row));
-            expected.push_back(canonical);
+            expected.push_back(stored);
         }
         const auto map = static_cast<std::int16_t>(random.pick(1, 9));
 
-        const EncodedSession encoded = EncodeSession(table, map, locale);
-        ASSERT_FALSE(encoded.failure.has_value())
-            << DescribeConversionFailure(*encoded.failure).toStdString();
+        const EncodedSession encoded = EncodeSession(table, map);
+        ASSERT_FALSE(encoded.failure.has_value());
         ASSERT_EQ(encoded.bytes.size(), rowCount * recordSize);
 
-        const DecodedSession decoded = DecodeSession(encoded.bytes, locale);
+        const DecodedSession decoded = DecodeSession(encoded.bytes, QLocale::c());
         ASSERT_TRUE(decoded.ok()) << decoded.error.toStdString();
-        ASSERT_EQ(decoded.rows.size(), expected.size());
-        for (int r = 0; r < rowCount; ++r) {
-            for (int c = 0; c < columnCount; ++c) {
-                EXPECT_EQ(decoded.rows[r].field(static_cast<Column>(c)),
-                          expected[r].field(static_cast<Column>(c)))
-                    << "round " << round << " row " << r << " column "
-                    << ColumnDisplayName(static_cast<Column>(c)).toStdString() << " from \""
-                    << table.field(r, static_cast<Column>(c)).toStdString() << '"';
-            }
-        }
+        EXPECT_EQ(decoded.rows, expected) << "round " << round;
         EXPECT_EQ(decoded.mapNumber,
                   rowCount > 0 ? std::optional<std::int16_t>(map) : std::nullopt);
 
-        // The canonical rows are a fixed point: saved and opened again, they
+        // The opened rows are a fixed point: saved and opened again, they
         // stay as they are.
-        const EncodedSession again = EncodeSession(TableOf(decoded.rows), map, locale);
+        const EncodedSession again = EncodeSession(TableOf(decoded.rows), map);
         ASSERT_FALSE(again.failure.has_value());
-        EXPECT_EQ(DecodeSession(again.bytes, locale).rows, decoded.rows);
+        EXPECT_EQ(DecodeSession(again.bytes, QLocale::c()).rows, decoded.rows);
     }
 }
 

@@ -7,16 +7,18 @@
 #include <QStringList>
 
 #include "session/session_table.h"
-#include "tests/data_sheet/test_meteors.h"
+#include "tests/support/meteor_rows.h"
 
 namespace orvenda {
 namespace {
 
-using testing::TestMeteor;
-using testing::TestMeteors;
+using test_support::MeteorRow;
+using test_support::MeteorRows;
 
 class SessionGridModelTest : public ::testing::Test {
 protected:
+    void SetUp() override { QLocale::setDefault(QLocale::c()); }
+
     // The model's cells of one row, in grid column order.
     QStringList Cells(int row) const {
         QStringList cells;
@@ -52,20 +54,19 @@ TEST_F(SessionGridModelTest, NineColumnsWithTheirTitles) {
 }
 
 TEST_F(SessionGridModelTest, CellsAreTheRowTextSplitAtTabs) {
-    MeteorRecord noNumber = TestMeteor(1);
-    noNumber.number.clear();
-    const MeteorRecord records[] = {TestMeteor(0), noNumber};
+    MeteorRecord noCoordinate = MeteorRow(1);
+    noCoordinate.rightasc1.reset();
+    const MeteorRecord records[] = {MeteorRow(1234), noCoordinate};
     for (const MeteorRecord& record : records) {
         ASSERT_TRUE(model.appendMeteor(record));
     }
     for (int row = 0; row < 2; ++row) {
         EXPECT_EQ(Cells(row), rowText(records[row]).split(QLatin1Char('\t'))) << "row " << row;
     }
-    EXPECT_EQ(Cells(0).first(), "c15m0");  // the meteor number comes first
-    EXPECT_EQ(Cells(1).first(), "");
-    for (int column = 1; column < 9; ++column) {
-        EXPECT_FALSE(Cells(1)[column].isEmpty()) << "column " << column;
-    }
+    // The meteor number comes first; numbers are written as the data sheet shows them.
+    EXPECT_EQ(Cells(0), QStringList({"1234", "12.59", "-12.84", "113.09", "13.465", "v5", "m1",
+                                     "P1", "obs4"}));
+    EXPECT_EQ(Cells(1)[1], "") << "a coordinate never computed";
     EXPECT_FALSE(model.index(0, 0).data(Qt::EditRole).isValid());
     EXPECT_FALSE(model.flags(model.index(0, 0)).testFlag(Qt::ItemIsEditable));
 }
@@ -74,8 +75,8 @@ TEST_F(SessionGridModelTest, AppendsAreSingleInsertions) {
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
 
-    ASSERT_TRUE(model.appendMeteor(TestMeteor(0)));
-    ASSERT_TRUE(model.appendMeteors(TestMeteors(1, 3)));
+    ASSERT_TRUE(model.appendMeteor(MeteorRow(0)));
+    ASSERT_TRUE(model.appendMeteors(MeteorRows(1, 3)));
     ASSERT_TRUE(model.appendMeteors({}));
 
     ASSERT_EQ(inserted.count(), 2);
@@ -87,12 +88,12 @@ TEST_F(SessionGridModelTest, AppendsAreSingleInsertions) {
 
     ASSERT_EQ(table.rowCount(), 4);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(table.row(i), TestMeteor(i));
+        EXPECT_EQ(table.row(i), MeteorRow(i));
     }
 }
 
 TEST_F(SessionGridModelTest, RemoveMovesEveryFieldUpTogether) {
-    ASSERT_TRUE(model.appendMeteors(TestMeteors(0, 3)));
+    ASSERT_TRUE(model.appendMeteors(MeteorRows(0, 3)));
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
 
     model.removeMeteor(1);
@@ -101,13 +102,13 @@ TEST_F(SessionGridModelTest, RemoveMovesEveryFieldUpTogether) {
     EXPECT_EQ(removed[0][1].toInt(), 1);
     EXPECT_EQ(removed[0][2].toInt(), 1);
     ASSERT_EQ(model.rowCount(), 2);
-    EXPECT_EQ(table.row(0), TestMeteor(0));
-    EXPECT_EQ(table.row(1), TestMeteor(2));
-    EXPECT_EQ(Cells(1), rowText(TestMeteor(2)).split(QLatin1Char('\t')));
+    EXPECT_EQ(table.row(0), MeteorRow(0));
+    EXPECT_EQ(table.row(1), MeteorRow(2));
+    EXPECT_EQ(Cells(1), rowText(MeteorRow(2)).split(QLatin1Char('\t')));
 }
 
 TEST_F(SessionGridModelTest, RemoveOutsideTheTableChangesNothing) {
-    ASSERT_TRUE(model.appendMeteors(TestMeteors(0, 2)));
+    ASSERT_TRUE(model.appendMeteors(MeteorRows(0, 2)));
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
     for (int index : {-1, 2, 32767}) {
         model.removeMeteor(index);
@@ -118,39 +119,39 @@ TEST_F(SessionGridModelTest, RemoveOutsideTheTableChangesNothing) {
 
 TEST_F(SessionGridModelTest, RemoveAllEmptiesTableAndGrid) {
     model.removeAllMeteors();  // an empty table stays empty
-    ASSERT_TRUE(model.appendMeteors(TestMeteors(0, 5)));
+    ASSERT_TRUE(model.appendMeteors(MeteorRows(0, 5)));
 
     model.removeAllMeteors();
 
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_EQ(table.rowCount(), 0);
-    ASSERT_TRUE(model.appendMeteor(TestMeteor(7)));
-    EXPECT_EQ(Cells(0), rowText(TestMeteor(7)).split(QLatin1Char('\t')));
+    ASSERT_TRUE(model.appendMeteor(MeteorRow(7)));
+    EXPECT_EQ(Cells(0), rowText(MeteorRow(7)).split(QLatin1Char('\t')));
 }
 
 TEST_F(SessionGridModelTest, FullTableRefusesMoreRows) {
-    ASSERT_TRUE(model.appendMeteors(TestMeteors(0, SessionTable::maxRows - 2)));
+    ASSERT_TRUE(model.appendMeteors(MeteorRows(0, SessionTable::maxRows - 2)));
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
 
     // Three would pass the limit: none of them goes in.
-    EXPECT_FALSE(model.appendMeteors(TestMeteors(100000, 3)));
+    EXPECT_FALSE(model.appendMeteors(MeteorRows(100000, 3)));
     EXPECT_EQ(table.rowCount(), SessionTable::maxRows - 2);
     EXPECT_EQ(inserted.count(), 0);
 
-    EXPECT_TRUE(model.appendMeteors(TestMeteors(100000, 2)));
+    EXPECT_TRUE(model.appendMeteors(MeteorRows(100000, 2)));
     EXPECT_EQ(table.rowCount(), SessionTable::maxRows);
     EXPECT_EQ(model.rowCount(), SessionTable::maxRows);
 
-    EXPECT_FALSE(model.appendMeteor(TestMeteor(200000)));
-    EXPECT_FALSE(model.appendMeteors(TestMeteors(200000, 1)));
+    EXPECT_FALSE(model.appendMeteor(MeteorRow(200000)));
+    EXPECT_FALSE(model.appendMeteors(MeteorRows(200000, 1)));
     EXPECT_EQ(table.rowCount(), SessionTable::maxRows);
     EXPECT_EQ(inserted.count(), 1);
-    EXPECT_EQ(table.row(SessionTable::maxRows - 1), TestMeteor(100001));
+    EXPECT_EQ(table.row(SessionTable::maxRows - 1), MeteorRow(100001));
 
     model.removeMeteor(0);
     EXPECT_EQ(model.rowCount(), SessionTable::maxRows - 1);
-    EXPECT_EQ(table.row(0), TestMeteor(1));
-    EXPECT_TRUE(model.appendMeteor(TestMeteor(300000)));
+    EXPECT_EQ(table.row(0), MeteorRow(1));
+    EXPECT_TRUE(model.appendMeteor(MeteorRow(300000)));
 }
 
 }  // namespace

@@ -5,13 +5,16 @@
 #include <cmath>
 #include <limits>
 
+#include "sky/path_coordinates.h"
+#include "tests/support/meteor_rows.h"
+
 namespace orvenda {
 namespace {
 
 MeteorRecord NumberedRow(int n) {
-    MeteorRecord record;
-    record.number = QString::number(n);
-    return record;
+    MeteorRecord row = test_support::MeteorRow(n);
+    row.number = static_cast<std::int16_t>(n);
+    return row;
 }
 
 TEST(SessionTable, AppendKeepsOrderAndRemoveMovesRowsUp) {
@@ -21,9 +24,9 @@ TEST(SessionTable, AppendKeepsOrderAndRemoveMovesRowsUp) {
     }
     table.removeRow(1);
     ASSERT_EQ(table.rowCount(), 3);
-    EXPECT_EQ(table.field(0, Column::number), "0");
-    EXPECT_EQ(table.field(1, Column::number), "2");
-    EXPECT_EQ(table.field(2, Column::number), "3");
+    EXPECT_EQ(table.row(0), NumberedRow(0));
+    EXPECT_EQ(table.row(1), NumberedRow(2));
+    EXPECT_EQ(table.row(2), NumberedRow(3));
 
     table.removeRow(-1);
     table.removeRow(3);
@@ -33,20 +36,32 @@ TEST(SessionTable, AppendKeepsOrderAndRemoveMovesRowsUp) {
     EXPECT_EQ(table.rowCount(), 0);
 }
 
-TEST(SessionTable, FieldNamesEveryColumn) {
+TEST(SessionTable, EveryColumnHasItsMemberAndName) {
     MeteorRecord record;
     for (int c = 0; c < columnCount; ++c) {
-        record.field(static_cast<Column>(c)) = QString::number(c);
+        const ColumnMember member = MemberOf(static_cast<Column>(c));
+        if (member.whole) {
+            record.*member.whole = static_cast<std::int16_t>(c);
+        } else if (member.real) {
+            record.*member.real = c;
+        } else {
+            record.*member.text = QString::number(c);
+        }
     }
     // The column order is the order in which a row is appended.
-    const QString expected[columnCount] = {
-        record.x1,        record.y1,    record.x2,    record.y2,     record.rightasc1, record.decl1,
-        record.rightasc2, record.decl2, record.mag,   record.observ, record.header,    record.time,
-        record.date,      record.vel,   record.place, record.number};
     for (int c = 0; c < columnCount; ++c) {
-        EXPECT_EQ(expected[c], QString::number(c)) << "column " << c;
+        EXPECT_EQ(FieldText(record, static_cast<Column>(c), QLocale::c()), QString::number(c))
+            << "column " << c;
         EXPECT_FALSE(ColumnDisplayName(static_cast<Column>(c)).isEmpty());
     }
+    EXPECT_EQ(record.x1, 0);
+    EXPECT_EQ(record.decl2, 7.0);
+    EXPECT_EQ(record.mag, "8");
+    EXPECT_EQ(record.number, 15);
+    EXPECT_EQ(KindOf(Column::y2), ColumnKind::position);
+    EXPECT_EQ(KindOf(Column::rightasc2), ColumnKind::coordinate);
+    EXPECT_EQ(KindOf(Column::number), ColumnKind::meteorNumber);
+    EXPECT_EQ(KindOf(Column::place), ColumnKind::text);
     EXPECT_EQ(ColumnDisplayName(Column::number), "meteor number");
     EXPECT_EQ(ColumnDisplayName(Column::rightasc1), "beg RA");
 }
@@ -62,7 +77,7 @@ TEST(SessionTable, FullTableRefusesAppendAndChangesNothing) {
 
     EXPECT_FALSE(table.append(NumberedRow(1)));
     EXPECT_EQ(table.rowCount(), 32767);
-    EXPECT_EQ(table.field(32766, Column::number), "32767");
+    EXPECT_EQ(table.row(32766).number, 32767);
 }
 
 TEST(SessionTable, AppendAllIsAllOrNothing) {
@@ -80,23 +95,77 @@ TEST(SessionTable, AppendAllIsAllOrNothing) {
 
 TEST(RowText, NineFieldsInGridOrderJoinedByTabs) {
     MeteorRecord record;
-    record.number = "12";
-    record.rightasc1 = "97.5";
-    record.decl1 = "-7.3";
-    record.rightasc2 = "101.25";
-    record.decl2 = "0";
+    record.number = 12;
+    record.rightasc1 = 97.5;
+    record.decl1 = -7.3;
+    record.rightasc2 = 101.25;
+    record.decl2 = 0.0;
     record.vel = "3";
     record.mag = "2";
     record.place = "P1";
     record.observ = "ab";
-    record.x1 = "975";  // not shown in the data sheet
+    record.x1 = 975;  // not shown in the data sheet
     record.header = "h";
-    EXPECT_EQ(rowText(record), "12\t97.5\t-7.3\t101.25\t0\t3\t2\tP1\tab");
+    EXPECT_EQ(rowText(record, QLocale::c()), "12\t97.5\t-7.3\t101.25\t0\t3\t2\tP1\tab");
+    EXPECT_EQ(rowText(record, QLocale(QLocale::German)), "12\t97,5\t-7,3\t101,25\t0\t3\t2\tP1\tab");
 
-    record.number.clear();
     record.observ.clear();
-    EXPECT_EQ(rowText(record), "\t97.5\t-7.3\t101.25\t0\t3\t2\tP1\t")
-        << "an empty meteor number gives a leading tab, an empty observer a trailing one";
+    record.decl2.reset();
+    EXPECT_EQ(rowText(record, QLocale::c()), "12\t97.5\t-7.3\t101.25\t\t3\t2\tP1\t")
+        << "a coordinate never computed and an empty observer give empty cells";
+}
+
+TEST(WholeTwips, RoundsHalvesToEvenWithinSixteenBits) {
+    const struct {
+        float position;
+        std::optional<std::int16_t> twips;
+    } cases[] = {
+        {975.0f, 975},
+        {12.5f, 12},
+        {13.5f, 14},
+        {-0.5f, 0},
+        {-2.5f, -2},
+        {99.6f, 100},
+        {-30.0f, -30},
+        {32767.0f, 32767},
+        {32767.4f, 32767},
+        {32767.5f, {}},
+        {-32768.0f, -32768},
+        {-32768.6f, {}},
+        {1e9f, {}},
+        {std::numeric_limits<float>::quiet_NaN(), {}},
+        {std::numeric_limits<float>::infinity(), {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WholeTwips(c.position), c.twips) << c.position;
+    }
+}
+
+TEST(SetPathFields, TakesWholeTwipsAndTheCoordinatesOrNothing) {
+    PathCoordinates path;
+    path.beginX = 1500.0f;
+    path.beginY = 12.5f;
+    path.endX = 3000.0f;
+    path.endY = 13.5f;
+    path.beginRA = 97.5;
+    path.beginDec = -7.3;
+    path.endRA = 101.25;
+    MeteorRecord record = test_support::MeteorRow(3);
+    ASSERT_TRUE(SetPathFields(record, path));
+    EXPECT_EQ(record.x1, 1500);
+    EXPECT_EQ(record.y1, 12);
+    EXPECT_EQ(record.x2, 3000);
+    EXPECT_EQ(record.y2, 14);
+    EXPECT_EQ(record.rightasc1, 97.5);
+    EXPECT_EQ(record.decl1, -7.3);
+    EXPECT_EQ(record.rightasc2, 101.25);
+    EXPECT_FALSE(record.decl2.has_value()) << "never computed";
+    EXPECT_EQ(record.mag, test_support::MeteorRow(3).mag) << "the texts stay";
+
+    path.endX = 40000.0f;
+    const MeteorRecord before = record;
+    EXPECT_FALSE(SetPathFields(record, path));
+    EXPECT_EQ(record, before);
 }
 
 }  // namespace

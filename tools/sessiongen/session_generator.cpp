@@ -85,7 +85,7 @@ private:
         record.date = date_;
         record.vel = QString::number(uniform(1, 5));  // velocity class
         record.place = place_;
-        record.number = QString::number(number);
+        record.number = static_cast<std::int16_t>(number);
         return record;
     }
 
