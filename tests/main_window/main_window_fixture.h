@@ -18,11 +18,12 @@
 #include "tests/support/chart_folder.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/window_actions.h"
+#include "tests/support/window_test.h"
 
 namespace orvenda::testing {
 
-using test_support::ScriptedDialogs;
 using test_support::Form1Controls;
+using test_support::ScriptedDialogs;
 using test_support::Ui;
 
 // Chart sizes in pixels written into maps/ of the working directory. Chart 5
@@ -58,25 +59,9 @@ inline QImage ChartImage(int chart) {
     return size.isValid() ? GreyChart(size) : QImage();
 }
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public test_support::WindowTest {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(workDir.Enter(9, ChartImage));
-        window = std::make_unique<MainWindow>(&dialogs);
-    }
-
-    void TearDown() override {
-        window.reset();
-        workDir.Leave();
-    }
-
-    QString InWorkDir(const QString& name) const { return workDir.filePath(name); }
-
-    // Shows the window and lets its first layout pass run.
-    void Show() {
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
+    MainWindowTest() : WindowTest(ChartImage) {}
 
     void PickPath(float x1, float y1, float x2, float y2) {
         test_support::PickPath(*window, x1, y1, x2, y2);
@@ -126,13 +111,6 @@ protected:
         }
         return true;
     }
-
-    std::size_t Questions() const { return dialogs.countOf(ScriptedDialogs::Kind::Question); }
-    std::size_t Messages() const { return dialogs.countOf(ScriptedDialogs::Kind::Message); }
-
-    test_support::ChartFolder workDir;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<MainWindow> window;
 };
 
 inline const QColor red{255, 0, 0};

@@ -21,6 +21,7 @@
 #include "tests/support/meteor_rows.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/window_actions.h"
+#include "tests/support/window_test.h"
 
 namespace orvenda::reliability {
 
@@ -65,21 +66,9 @@ inline std::ostream& operator<<(std::ostream& out, const WindowState& s) {
                << s.imageKey << ", Map menu " << s.mapMenuEnabled << ", Open " << s.openEnabled;
 }
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public test_support::WindowTest {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(workDir.Enter(9, ChartImage));
-        window = NewWindow();
-    }
-
-    void TearDown() override {
-        window.reset();
-        workDir.Leave();
-    }
-
-    std::unique_ptr<MainWindow> NewWindow() { return std::make_unique<MainWindow>(&dialogs); }
-
-    QString InWorkDir(const QString& name) const { return workDir.filePath(name); }
+    WindowTest() : test_support::WindowTest(ChartImage) {}
 
     // A session of `count` meteors accepted on chart `chart` and not saved.
     void UnsavedSession(int chart, int count) {
@@ -110,10 +99,6 @@ protected:
         s.openEnabled = Ui(*window).MenuFileLoad->isEnabled();
         return s;
     }
-
-    test_support::ChartFolder workDir;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<MainWindow> window;
 };
 
 }  // namespace orvenda::reliability
