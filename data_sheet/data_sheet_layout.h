@@ -11,7 +11,7 @@ struct DataSheetLayout {
 
 inline constexpr float dataSheetGridLeft = 120;
 inline constexpr float dataSheetGridTop = 120;
-inline constexpr float dataSheetButtonWidth = 1815;   // the Delete button's
+inline constexpr float dataSheetButtonWidth = 1815;  // the Delete button's
 inline constexpr float dataSheetButtonHeight = 375;
 
 // Given the window's outer width and height in twips; returns where the grid

@@ -26,6 +26,8 @@ const ChartCalibration* CalibrationTable::find(int mapNumber) {
     return &kRows[static_cast<std::size_t>(mapNumber - 1)];
 }
 
-const std::array<ChartCalibration, 9>& CalibrationTable::rows() { return kRows; }
+const std::array<ChartCalibration, 9>& CalibrationTable::rows() {
+    return kRows;
+}
 
 }  // namespace orvenda

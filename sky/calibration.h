@@ -15,7 +15,7 @@ inline constexpr int twipsPerPixel = 15;
 // Shared by all nine charts.
 inline constexpr double chartCentreX = 175;  // chart mm of the tangent point, from the mm origin
 inline constexpr double chartCentreY = 140;
-inline constexpr double planeScale = 160.43;  // chart mm per unit of the projection plane
+inline constexpr double planeScale = 160.43;        // chart mm per unit of the projection plane
 inline constexpr double piValue = 3.1415926535898;  // the pi of the transform, not M_PI
 
 struct ChartCalibration {

@@ -25,7 +25,7 @@ std::optional<std::pair<float, float>> FailingPositionOnChart1() {
 }
 
 class ComputeCoordinatesTest : public ::testing::Test {
-  protected:
+protected:
     PathCoordinates path;
 };
 

@@ -452,9 +452,9 @@ TEST(ProjectToPictureTest, AtThePoleOfTheNorthernChartsGivesAPositionThatReadsBa
             }
             EXPECT_LT(std::abs(picture->x), 1e6);
             EXPECT_LT(std::abs(picture->y), 1e6);
-            const auto sky = SkyFromPlaneUnrounded(
-                cal, PlaneCoordinates(cal, static_cast<float>(picture->x),
-                                      static_cast<float>(picture->y)));
+            const auto sky =
+                SkyFromPlaneUnrounded(cal, PlaneCoordinates(cal, static_cast<float>(picture->x),
+                                                            static_cast<float>(picture->y)));
             if (sky) {
                 EXPECT_NEAR(sky->dec, 90.0, 0.01);
             }
