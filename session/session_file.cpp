@@ -73,25 +73,6 @@ char EncodeWindows1252Char(char16_t unit) {
     return '?';
 }
 
-// Writes the bytes of text's first characters into out, at most capacity of
-// them; returns how many. A character outside the Basic Multilingual Plane is
-// one character, written as one '?'.
-qsizetype EncodeWindows1252Into(char* out, qsizetype capacity, QStringView text) {
-    qsizetype n = 0;
-    for (qsizetype i = 0; i < text.size() && n < capacity; ++i) {
-        const QChar unit = text[i];
-        if (unit.isSurrogate()) {
-            if (unit.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-                ++i;
-            }
-            out[n++] = '?';
-            continue;
-        }
-        out[n++] = EncodeWindows1252Char(unit.unicode());
-    }
-    return n;
-}
-
 // A record text at out: the first 40 characters, padded with blanks.
 void PutRecordText(char* out, QStringView text) {
     const qsizetype written = EncodeWindows1252Into(out, recordTextSize, text);
@@ -161,16 +142,27 @@ MeteorFileRecord DecodeRecord(const char* in) {
 }
 
 QByteArray EncodeWindows1252(const QString& text) {
-    QByteArray bytes;
-    AppendWindows1252(bytes, text);
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    bytes.resize(EncodeWindows1252Into(bytes.data(), text.size(), text));
     return bytes;
 }
 
-void AppendWindows1252(QByteArray& out, QStringView text) {
-    const qsizetype start = out.size();
-    out.resize(start + text.size());
-    const qsizetype written = EncodeWindows1252Into(out.data() + start, text.size(), text);
-    out.resize(start + written);
+// A character outside the Basic Multilingual Plane is one character, written
+// as one '?'.
+qsizetype EncodeWindows1252Into(char* out, qsizetype capacity, QStringView text) {
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size() && n < capacity; ++i) {
+        const QChar unit = text[i];
+        if (unit.isSurrogate()) {
+            if (unit.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                ++i;
+            }
+            out[n++] = '?';
+            continue;
+        }
+        out[n++] = EncodeWindows1252Char(unit.unicode());
+    }
+    return n;
 }
 
 QString DecodeWindows1252(QByteArrayView bytes) {
