@@ -157,54 +157,36 @@ struct Pixels {
     }
 };
 
-// Cuts the line (pixel coordinates) to the picture and one pixel around it,
-// in floating point as the raster engine does; false when nothing is left.
-bool CutToPicture(double& x1, double& y1, double& x2, double& y2, const Pixels& pixels) {
-    const double left = -1;
-    const double right = pixels.width + 1;
-    const double top = -1;
-    const double bottom = pixels.height + 1;
-    if (x1 < left) {
-        if (x2 <= left) {
+// Cuts the line from (a1, b1) to (a2, b2) to low <= a <= high, in floating
+// point as the raster engine does; false when nothing is left.
+bool CutAxis(double& a1, double& b1, double& a2, double& b2, double low, double high) {
+    if (a1 < low) {
+        if (a2 <= low) {
             return false;
         }
-        y1 += (y2 - y1) / (x2 - x1) * (left - x1);
-        x1 = left;
-    } else if (x1 > right) {
-        if (x2 >= right) {
+        b1 += (b2 - b1) / (a2 - a1) * (low - a1);
+        a1 = low;
+    } else if (a1 > high) {
+        if (a2 >= high) {
             return false;
         }
-        y1 += (y2 - y1) / (x2 - x1) * (right - x1);
-        x1 = right;
+        b1 += (b2 - b1) / (a2 - a1) * (high - a1);
+        a1 = high;
     }
-    if (x2 < left) {
-        y2 += (y2 - y1) / (x2 - x1) * (left - x2);
-        x2 = left;
-    } else if (x2 > right) {
-        y2 += (y2 - y1) / (x2 - x1) * (right - x2);
-        x2 = right;
-    }
-    if (y1 < top) {
-        if (y2 <= top) {
-            return false;
-        }
-        x1 += (x2 - x1) / (y2 - y1) * (top - y1);
-        y1 = top;
-    } else if (y1 > bottom) {
-        if (y2 >= bottom) {
-            return false;
-        }
-        x1 += (x2 - x1) / (y2 - y1) * (bottom - y1);
-        y1 = bottom;
-    }
-    if (y2 < top) {
-        x2 += (x2 - x1) / (y2 - y1) * (top - y2);
-        y2 = top;
-    } else if (y2 > bottom) {
-        x2 += (x2 - x1) / (y2 - y1) * (bottom - y2);
-        y2 = bottom;
+    if (a2 < low) {
+        b2 += (b2 - b1) / (a2 - a1) * (low - a2);
+        a2 = low;
+    } else if (a2 > high) {
+        b2 += (b2 - b1) / (a2 - a1) * (high - a2);
+        a2 = high;
     }
     return true;
+}
+
+// Cuts the line (pixel coordinates) to the picture and one pixel around it.
+bool CutToPicture(double& x1, double& y1, double& x2, double& y2, const Pixels& pixels) {
+    return CutAxis(x1, y1, x2, y2, -1, pixels.width + 1) &&
+           CutAxis(y1, x1, y2, x2, -1, pixels.height + 1);
 }
 
 // One pixel per step along the line's longer axis, from `from` to `to`

@@ -219,6 +219,33 @@ const RowMembers& RowMembersOfFields() {
     return members;
 }
 
+// The last texts read from one field of a file, by their bytes: meteors of
+// one night share their date, observer, place and header, and magnitudes and
+// velocities take few values, so most texts are one shared string.
+class RecentTexts {
+public:
+    QString find(const char* bytes) {
+        for (const Entry& entry : entries_) {
+            if (entry.bytes != nullptr && std::memcmp(entry.bytes, bytes, recordTextSize) == 0) {
+                return entry.text;
+            }
+        }
+        Entry& entry = entries_[next_];
+        next_ = (next_ + 1) % entries_.size();
+        entry.bytes = bytes;
+        entry.text = FromRecordText(GetText(bytes, 0));
+        return entry.text;
+    }
+
+private:
+    struct Entry {
+        const char* bytes = nullptr;
+        QString text;
+    };
+    std::array<Entry, 8> entries_;
+    std::size_t next_ = 0;
+};
+
 }  // namespace
 
 EncodedSession EncodeSession(const SessionTable& table, std::int16_t mapNumber) {
@@ -271,6 +298,7 @@ DecodedSession DecodeSession(QByteArrayView bytes, const QLocale& locale) {
         return result;
     }
     const auto& members = RowMembersOfFields().members;
+    std::array<RecentTexts, columnCount> texts;
     std::vector<MeteorRecord> rows;
     rows.reserve(static_cast<std::size_t>(recordCount));
     std::optional<std::int16_t> mapNumber;
@@ -311,13 +339,8 @@ DecodedSession DecodeSession(QByteArrayView bytes, const QLocale& locale) {
                     return result;
                 }
                 row.*member.real = value;
-            } else if (k > 0 && std::memcmp(in + field.offset, in - recordSize + field.offset,
-                                            recordTextSize) == 0) {
-                // The same text as the meteor before (a night's date, observer,
-                // place): one shared string.
-                row.*member.text = rows[rows.size() - 2].*member.text;
             } else {
-                row.*member.text = FromRecordText(GetText(in, field.offset));
+                row.*member.text = texts[f].find(in + field.offset);
             }
         }
     }
