@@ -107,6 +107,12 @@ TEST_F(ChartMarksLayerTest, HighlightAfterAFullDrawingRepaintsToAFullRedraw) {
         EXPECT_EQ(layer.greenRow(), row >= 0 && row < 3 ? row : -1);
         EXPECT_TRUE(SameAsFullRedraw(row));
     }
+    // Drawing every mark over exactly the marks (Close draws all red).
+    layer.DrawSessionMarks(-1);
+    EXPECT_TRUE(SameAsFullRedraw(-1));
+    layer.DrawSessionMarks(2);
+    EXPECT_EQ(layer.greenRow(), 2);
+    EXPECT_TRUE(SameAsFullRedraw(2));
     model.removeMeteor(0);
     layer.Highlight(0);
     EXPECT_TRUE(SameAsFullRedraw(0));
