@@ -104,7 +104,8 @@ MemoryFigures MeasurePeakMemory() {
 // --- Summary -------------------------------------------------------------------------------
 
 struct Figure {
-    double nanoseconds = 0;
+    double nanoseconds = 0;     // wall time
+    double cpuNanoseconds = 0;  // CPU time of the benchmark's thread
     benchmark::UserCounters counters;
 };
 
@@ -138,6 +139,7 @@ public:
             if (median || single) {
                 Figure& figure = figures[run.run_name.function_name];
                 figure.nanoseconds = run.GetAdjustedRealTime() * NanosecondsPer(run.time_unit);
+                figure.cpuNanoseconds = run.GetAdjustedCPUTime() * NanosecondsPer(run.time_unit);
                 figure.counters = run.counters;
             }
         }
@@ -183,26 +185,39 @@ void PrintSummary(const CollectingReporter& reporter, const MemoryFigures& memor
         {"PointerMove", "pointer move", 20e3, nullptr, 0, nullptr},
         {"PointerMove_MouseEvent", "  via mouse event", 0, nullptr, 0, nullptr},
         {"PointerMove_WithRepaint", "  with readout repaint", 0, nullptr, 0, nullptr},
-        {"Open", "Open (+ repaint)", 150e6, "RawRead_Session", 20, "load_ms"},
+        {"Open", "Open (+ repaint)", 150e6, "RawRead_Session", 0, "load_ms"},
         {"Part_ReadAndDecode", "  read + DecodeSession", 0, "RawRead_Session", 0, nullptr},
         {"Part_ChartCommand", "  chart command", 0, nullptr, 0, nullptr},
         {"DrawSessionMarks", "  all marks", 0, nullptr, 0, nullptr},
-        {"Save", "Save", 100e6, "RawWrite_Session", 20, nullptr},
+        {"Save", "Save", 100e6, "RawWriteSync_Session", 1.5, nullptr},
         {"Part_EncodeSession", "  EncodeSession", 0, nullptr, 0, nullptr},
         {"Part_WriteWholeFile", "  WriteWholeFile", 0, "RawWriteSync_Session", 0, nullptr},
         {"RawWriteSync_Session", "  raw write+fdatasync", 0, "RawWrite_Session", 0, nullptr},
-        {"Export_Comma", "export comma", 100e6, "RawWrite_ExportComma", 0, nullptr},
+        {"Export_Comma", "export comma", 100e6, "RawWriteSync_ExportComma", 2, nullptr},
         {"Part_ExportLines_Comma", "  ExportLines comma", 0, nullptr, 0, nullptr},
-        {"Export_Tab", "export tab", 100e6, "RawWrite_ExportTab", 0, nullptr},
-        {"Export_Space", "export space", 100e6, "RawWrite_ExportSpace", 0, nullptr},
+        {"Export_Tab", "export tab", 100e6, "RawWriteSync_ExportTab", 2, nullptr},
+        {"Export_Space", "export space", 100e6, "RawWriteSync_ExportSpace", 2, nullptr},
         {"Part_ExportLines_Tab", "  ExportLines tab", 0, nullptr, 0, nullptr},
-        {"DrawSessionMarks", "all marks drawn", 60e6, nullptr, 0, nullptr},
+        {"DrawSessionMarks", "all marks drawn", 12e6, nullptr, 0, nullptr},
         {"Accept", "Accept (+ events)", 2e6, nullptr, 0, "handler_ms"},
-        {"GridClick", "grid click (+ events)", 60e6, nullptr, 0, "handler_ms"},
+        {"GridClick", "grid click (+ events)", 5e6, nullptr, 0, "handler_ms"},
         {"Delete", "Delete (+ events)", 10e6, nullptr, 0, "handler_ms"},
         {"StartUp_Process", "start-up, new process", 300e6, nullptr, 0, nullptr},
         {"StartUp_InProcess", "start-up, in process", 300e6, nullptr, 0, nullptr},
     };
+    // Open's CPU time (counter cpu_ms) against the CPU time of the raw read.
+    if (const Figure* open = find("Open")) {
+        const Figure* read = find("RawRead_Session");
+        const auto cpu = open->counters.find("cpu_ms");
+        if (read != nullptr && read->cpuNanoseconds > 0 && cpu != open->counters.end()) {
+            const double ns = cpu->second.value * 1e6;
+            const double r = ns / read->cpuNanoseconds;
+            std::printf("%-26s %12s %14s %-24s %9.1f×  %s\n", "Open, CPU time",
+                        Duration(ns).c_str(), "≤15×",
+                        ("raw read CPU " + Duration(read->cpuNanoseconds)).c_str(), r,
+                        r <= 15 ? "yes" : "NO");
+        }
+    }
     for (const Line& line : lines) {
         const Figure* figure = find(line.name);
         if (figure == nullptr) {
@@ -244,9 +259,9 @@ void PrintSummary(const CollectingReporter& reporter, const MemoryFigures& memor
     }
     if (memory.ok) {
         const double ratio = memory.shownMB > 0 ? memory.loadedMB / memory.shownMB : 0;
-        std::printf("%-26s %9.1f MB %14s %-24s %9.1f×  %s\n", "peak memory, session open",
-                    memory.loadedMB, "≤ 120 MB", "window shown", ratio,
-                    memory.loadedMB <= 120 ? "yes" : "NO");
+        std::printf("%-26s %9.1f MB %14s %-24s %9.1f×  %s\n", "peak memory, open+click",
+                    memory.loadedMB, "≤ 70 MB", "window shown", ratio,
+                    memory.loadedMB <= 70 ? "yes" : "NO");
         std::printf("%-26s %9.1f MB\n", "peak memory, window shown", memory.shownMB);
     } else if (memory.attempted) {
         std::printf("peak memory: the probe process failed\n");

@@ -1,6 +1,7 @@
 #include "bench/bench_support.h"
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -155,6 +156,12 @@ bool RawWriteDurable(const QString& path, const char* data, qint64 size) {
     const bool synced = ::fdatasync(fd) == 0;
     return ::close(fd) == 0 && synced && total == size &&
            ::rename(temporary.constData(), name.constData()) == 0;
+}
+
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 std::int64_t PeakResidentKiB() {

@@ -81,6 +81,9 @@ bool RawWrite(const QString& path, const char* data, qint64 size);
 // rename() over path.
 bool RawWriteDurable(const QString& path, const char* data, qint64 size);
 
+// The CPU time this thread has used, in seconds.
+double ThreadCpuSeconds();
+
 // Peak resident memory of this process (VmHWM), in kilobytes; 0 if unknown.
 std::int64_t PeakResidentKiB();
 

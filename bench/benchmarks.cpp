@@ -261,21 +261,26 @@ void BM_PointerMove_WithRepaint(benchmark::State& state) {
 
 // LoadSession on a fresh shown window: file, table, data sheet model, chart
 // command and all marks; then the events it leaves (the repaint of the chart).
-// The counter load_ms is LoadSession alone.
+// The counter load_ms is LoadSession alone, cpu_ms the CPU time of this
+// thread over the whole of it (the time the process spends, whatever the
+// disk and the other processes of the machine do).
 void BM_Open(benchmark::State& state) {
     const QString path = TheEnvironment().sessionPath;
     double loadSeconds = 0;
+    double cpuSeconds = 0;
     for (auto _ : state) {
         auto shown = MakeShownWindow();
         if (!shown) {
             state.SkipWithError("the main window did not show");
             return;
         }
+        const double cpu0 = ThreadCpuSeconds();
         const auto t0 = Clock::now();
         const bool ok = shown->window->LoadSession(path);
         const auto t1 = Clock::now();
         ProcessEvents();
         const auto t2 = Clock::now();
+        cpuSeconds += ThreadCpuSeconds() - cpu0;
         state.SetIterationTime(SecondsBetween(t0, t2));
         loadSeconds += SecondsBetween(t0, t1);
         if (!ok || shown->dialogs.messages != 0 ||
@@ -285,6 +290,7 @@ void BM_Open(benchmark::State& state) {
         }
     }
     state.counters["load_ms"] = 1000 * loadSeconds / static_cast<double>(state.iterations());
+    state.counters["cpu_ms"] = 1000 * cpuSeconds / static_cast<double>(state.iterations());
 }
 
 void BM_RawRead_Session(benchmark::State& state) {
@@ -416,11 +422,12 @@ void BM_Part_WriteWholeFile(benchmark::State& state) {
     }
 }
 
-// The same bytes written durably by hand: temporary file, write(), fdatasync(),
-// close(), rename(); what a replace that survives a crash costs on this disk.
-void BM_RawWriteSync_Session(benchmark::State& state) {
-    const QByteArray bytes(TheEnvironment().sessionBytes, 'x');
-    const QString path = TheEnvironment().scratch(QStringLiteral("durable.orv"));
+// state.range(0) bytes written durably by hand: temporary file, write(),
+// fdatasync(), close(), rename(); what a replace that survives a crash costs
+// on this disk.
+void BM_RawWriteSync(benchmark::State& state) {
+    const QByteArray bytes(state.range(0), 'x');
+    const QString path = TheEnvironment().scratch(QStringLiteral("durable.bin"));
     for (auto _ : state) {
         if (!RawWriteDurable(path, bytes.constData(), bytes.size())) {
             state.SkipWithError("write failed");
@@ -550,8 +557,9 @@ void BM_Delete(benchmark::State& state) {
     ProcessEvents();
 }
 
-// A click on a data sheet row: the chart's drawings erased and every mark
-// redrawn, the clicked one green, and the events it leaves.
+// A click on a data sheet row after a full drawing: the old and the new
+// green mark repainted (the marks that meet them redrawn), and the events it
+// leaves (the chart's repaint of that part).
 // handler_ms: MSFlexGrid1_Click alone.
 void BM_GridClick(benchmark::State& state) {
     ShownWindow* shown = LoadedWindowOrSkip(state);
@@ -660,6 +668,8 @@ void RegisterBenchmarks() {
     static const char* const exportNames[3] = {"Export_Comma", "Export_Tab", "Export_Space"};
     static const char* const rawNames[3] = {"RawWrite_ExportComma", "RawWrite_ExportTab",
                                             "RawWrite_ExportSpace"};
+    static const char* const syncNames[3] = {"RawWriteSync_ExportComma", "RawWriteSync_ExportTab",
+                                             "RawWriteSync_ExportSpace"};
     for (int code = 1; code <= 3; ++code) {
         benchmark::RegisterBenchmark(exportNames[code - 1], BM_Export)
             ->Arg(code)
@@ -673,6 +683,13 @@ void RegisterBenchmarks() {
             ->Unit(kMillisecond)
             ->UseRealTime()
             ->Repetitions(9)
+            ->ReportAggregatesOnly(true);
+        benchmark::RegisterBenchmark(syncNames[code - 1], BM_RawWriteSync)
+            ->Arg(env.exportBytes[code - 1])
+            ->Unit(kMillisecond)
+            ->UseRealTime()
+            ->Iterations(1)
+            ->Repetitions(15)
             ->ReportAggregatesOnly(true);
     }
     // What Open, Save and the exports are made of.
@@ -700,11 +717,12 @@ void RegisterBenchmarks() {
         ->Iterations(1)
         ->Repetitions(9)
         ->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("RawWriteSync_Session", BM_RawWriteSync_Session)
+    benchmark::RegisterBenchmark("RawWriteSync_Session", BM_RawWriteSync)
+        ->Arg(env.sessionBytes)
         ->Unit(kMillisecond)
         ->UseRealTime()
         ->Iterations(1)
-        ->Repetitions(9)
+        ->Repetitions(15)
         ->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("Part_ExportLines_Comma", BM_Part_ExportLines)
         ->Arg(1)

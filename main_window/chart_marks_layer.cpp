@@ -97,6 +97,12 @@ void ChartMarksLayer::MarksAboutToBeRemoved(int first, int last) {
 }
 
 void ChartMarksLayer::DrawSessionMarks(int highlight) {
+    if (drawings_ == Drawings::exact) {
+        // Every mark drawn again over exactly the marks: only where the green
+        // mark was and where the new one goes does a pixel change.
+        Highlight(highlight);
+        return;
+    }
     const bool highlighted = highlight >= 0 && static_cast<std::size_t>(highlight) < marks_.size();
     const std::size_t at = highlighted ? static_cast<std::size_t>(highlight) : marks_.size();
     // The highlighted mark is drawn in its place: later marks go over it.

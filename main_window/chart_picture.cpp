@@ -137,6 +137,111 @@ const std::vector<QPoint>& CirclePixels() {
     return pixels;
 }
 
+// The drawings' pixels, to write marks into directly.
+struct Pixels {
+    QRgb* bits;
+    qsizetype stride;  // pixels per line
+    int width;
+    int height;
+
+    explicit Pixels(QImage& image)
+        : bits(reinterpret_cast<QRgb*>(image.bits())),
+          stride(image.bytesPerLine() / qsizetype{sizeof(QRgb)}),
+          width(image.width()),
+          height(image.height()) {}
+
+    void put(long long x, long long y, QRgb value) const {
+        if (x >= 0 && x < width && y >= 0 && y < height) {
+            bits[y * stride + x] = value;
+        }
+    }
+};
+
+// Cuts the line from (a1, b1) to (a2, b2) to low <= a <= high, in floating
+// point as the raster engine does; false when nothing is left.
+bool CutAxis(double& a1, double& b1, double& a2, double& b2, double low, double high) {
+    if (a1 < low) {
+        if (a2 <= low) {
+            return false;
+        }
+        b1 += (b2 - b1) / (a2 - a1) * (low - a1);
+        a1 = low;
+    } else if (a1 > high) {
+        if (a2 >= high) {
+            return false;
+        }
+        b1 += (b2 - b1) / (a2 - a1) * (high - a1);
+        a1 = high;
+    }
+    if (a2 < low) {
+        b2 += (b2 - b1) / (a2 - a1) * (low - a2);
+        a2 = low;
+    } else if (a2 > high) {
+        b2 += (b2 - b1) / (a2 - a1) * (high - a2);
+        a2 = high;
+    }
+    return true;
+}
+
+// Cuts the line (pixel coordinates) to the picture and one pixel around it.
+bool CutToPicture(double& x1, double& y1, double& x2, double& y2, const Pixels& pixels) {
+    return CutAxis(x1, y1, x2, y2, -1, pixels.width + 1) &&
+           CutAxis(y1, x1, y2, x2, -1, pixels.height + 1);
+}
+
+// One pixel per step along the line's longer axis, from `from` to `to`
+// (26.6 fixed point, from <= to), the other axis at `across` (16.16) moving
+// by the slope; square caps reach half a pixel past both ends. These are
+// the pixels of the painter's one-pixel aliased pen.
+template <class Put>
+void Walk(long long from, long long to, long long across, long long slope, Put put) {
+    from -= 32;
+    to += 32;
+    across -= slope >> 1;
+    long long step = (from + 32) >> 6;
+    const long long end = (to + 32) >> 6;
+    if (step == end) {
+        return;
+    }
+    const long long round = slope > 0 ? 32 : 0;
+    across += ((step * 64 + round - from) * slope) >> 6;
+    do {
+        put(step, across >> 16);
+        across += slope;
+    } while (++step < end);
+}
+
+// The painter's one-pixel aliased line from (x1, y1) to (x2, y2), pixel
+// coordinates, written straight into the pixels.
+void DrawLine(const Pixels& pixels, double x1, double y1, double x2, double y2, QRgb value) {
+    if (x1 == x2 && y1 == y2) {
+        pixels.put(qRound(x1), qRound(y1), value);
+        return;
+    }
+    if (!CutToPicture(x1, y1, x2, y2, pixels)) {
+        return;
+    }
+    long long fx1 = static_cast<int>(x1 * 64.);
+    long long fy1 = static_cast<int>(y1 * 64.);
+    long long fx2 = static_cast<int>(x2 * 64.);
+    long long fy2 = static_cast<int>(y2 * 64.);
+    if (std::llabs(fx2 - fx1) < std::llabs(fy2 - fy1)) {
+        if (fy1 > fy2) {
+            std::swap(fx1, fx2);
+            std::swap(fy1, fy2);
+        }
+        Walk(fy1, fy2, fx1 * 1024, (fx2 - fx1) * 65536 / (fy2 - fy1),
+             [&](long long y, long long x) { pixels.put(x, y, value); });
+    } else if (fx1 != fx2) {
+        if (fx1 > fx2) {
+            std::swap(fx1, fx2);
+            std::swap(fy1, fy2);
+        }
+        Walk(fx1, fx2, fy1 * 1024, (fy2 - fy1) * 65536 / (fx2 - fx1),
+             [&](long long x, long long y) { pixels.put(x, y, value); });
+    }
+}
+
 }  // namespace
 
 void MarkPainter::drawMarks(const std::vector<Mark>& marks, std::size_t first, std::size_t last,
@@ -146,10 +251,10 @@ void MarkPainter::drawMarks(const std::vector<Mark>& marks, std::size_t first, s
     }
     setColour(colour);
     // One opaque colour without antialiasing: the order of the lines and
-    // circles among themselves changes no pixel. The lines go in one call; a
-    // circle around a whole pixel is the pixels of one circle drawn once,
-    // written straight into the drawings (the painter would take each point
-    // through its stroker).
+    // circles among themselves changes no pixel. The lines and every circle
+    // around a whole pixel (the pixels of one circle drawn once) are written
+    // straight into the drawings, the pixels the painter would give them
+    // without its cost per line and per point.
     constexpr double scale = 1.0 / twipsPerPixel;
     constexpr double radius = 50.0 / twipsPerPixel;
     const std::vector<QPoint>& circle = CirclePixels();
@@ -161,14 +266,11 @@ void MarkPainter::drawMarks(const std::vector<Mark>& marks, std::size_t first, s
         }
         return reach;
     }();
-    std::vector<QLineF> lines;
-    lines.reserve(last - first);
     std::vector<QPoint> centres;
     centres.reserve(last - first);
     for (std::size_t i = first; i < last; ++i) {
         const Mark& m = marks[i];
         const QPointF begin(m.x1 * scale, m.y1 * scale);
-        lines.emplace_back(begin, QPointF(m.x2 * scale, m.y2 * scale));
         if (std::fmod(m.x1, float{twipsPerPixel}) == 0 &&
             std::fmod(m.y1, float{twipsPerPixel}) == 0 && std::fabs(m.x1) < 1e6f &&
             std::fabs(m.y1) < 1e6f) {
@@ -178,22 +280,25 @@ void MarkPainter::drawMarks(const std::vector<Mark>& marks, std::size_t first, s
             painter_.drawEllipse(begin, radius, radius);
         }
     }
-    painter_.drawLines(lines.data(), static_cast<int>(lines.size()));
 
-    QImage& drawings = picture_.drawings_;
-    const int width = drawings.width();
-    const int height = drawings.height();
-    const qsizetype stride = drawings.bytesPerLine() / qsizetype{sizeof(QRgb)};
-    QRgb* const pixels = reinterpret_cast<QRgb*>(drawings.bits());
+    const Pixels pixels(picture_.drawings_);
+    const int width = pixels.width;
+    const int height = pixels.height;
     const QRgb value = qPremultiply(colour.rgba());
+    for (std::size_t i = first; i < last; ++i) {
+        const Mark& m = marks[i];
+        DrawLine(pixels, m.x1 * scale, m.y1 * scale, m.x2 * scale, m.y2 * scale, value);
+    }
     for (const QPoint& centre : centres) {
         const bool inside = centre.x() >= circleReach && centre.x() + circleReach < width &&
                             centre.y() >= circleReach && centre.y() + circleReach < height;
         for (const QPoint& offset : circle) {
             const int x = centre.x() + offset.x();
             const int y = centre.y() + offset.y();
-            if (inside || (x >= 0 && x < width && y >= 0 && y < height)) {
-                pixels[y * stride + x] = value;
+            if (inside) {
+                pixels.bits[y * pixels.stride + x] = value;
+            } else {
+                pixels.put(x, y, value);
             }
         }
     }

@@ -10,10 +10,10 @@ namespace orvenda {
 
 namespace {
 
-// The longest text a double gives in the general form without an exponent:
-// the smallest subnormal with 15 significant digits ("0.", 323 zeros and the
-// digits), with its sign.
-constexpr int numberTextCapacity = 360;
+// numberTextCapacity: the longest text a double gives in the general form
+// without an exponent is the smallest subnormal with 15 significant digits
+// ("0.", 323 zeros and the digits), with its sign.
+static_assert(numberTextCapacity >= 1 + 2 + 323 + 15);
 
 // The general form of a value that is the double nearest to a number of
 // hundredths (as every coordinate of a chart is) written directly: with 15
@@ -198,9 +198,8 @@ QString CoordinateText(const std::optional<double>& value, const QLocale& locale
 }
 
 QString IntegerText(int value, const QLocale&) {
-    char text[16];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return Latin1Text(text, static_cast<int>(result.ptr - text));
+    char text[12];
+    return Latin1Text(text, WriteIntegerText(text, value));
 }
 
 char DecimalSeparator(const QLocale& locale) {
@@ -217,18 +216,12 @@ char DecimalSeparator(const QLocale& locale) {
     return last->separator;
 }
 
-void AppendCoordinateText(QByteArray& out, const std::optional<double>& value, char separator) {
-    if (!value) {
-        return;
-    }
-    char text[numberTextCapacity];
-    out.append(text, WriteGeneral(text, *value, 15, separator));
+int WriteCoordinateText(char* out, double value, char separator) {
+    return WriteGeneral(out, value, 15, separator);
 }
 
-void AppendIntegerText(QByteArray& out, int value) {
-    char text[16];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    out.append(text, result.ptr - text);
+int WriteIntegerText(char* out, int value) {
+    return static_cast<int>(std::to_chars(out, out + 12, value).ptr - out);
 }
 
 QLocale NumberConversionLocale(const QLocale& locale, QLocale::NumberOptions options) {

@@ -30,9 +30,12 @@ QString IntegerText(int value, const QLocale& locale = QLocale());
 // Arabic decimal separator goes with the Arabic digits, which are not used).
 char DecimalSeparator(const QLocale& locale = QLocale());
 
-// The same texts as ASCII bytes, appended to out, for files.
-void AppendCoordinateText(QByteArray& out, const std::optional<double>& value, char separator);
-void AppendIntegerText(QByteArray& out, int value);
+// The same texts as ASCII bytes written at out, for files; they return the
+// length. A coordinate's text takes at most numberTextCapacity bytes, a whole
+// number's at most 12.
+inline constexpr int numberTextCapacity = 360;
+int WriteCoordinateText(char* out, double value, char separator);
+int WriteIntegerText(char* out, int value);
 
 // The locale to convert numbers with, options set: for the system locale, whose
 // every conversion asks the platform for each symbol, a locale of the same

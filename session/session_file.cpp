@@ -73,25 +73,6 @@ char EncodeWindows1252Char(char16_t unit) {
     return '?';
 }
 
-// Writes the bytes of text's first characters into out, at most capacity of
-// them; returns how many. A character outside the Basic Multilingual Plane is
-// one character, written as one '?'.
-qsizetype EncodeWindows1252Into(char* out, qsizetype capacity, QStringView text) {
-    qsizetype n = 0;
-    for (qsizetype i = 0; i < text.size() && n < capacity; ++i) {
-        const QChar unit = text[i];
-        if (unit.isSurrogate()) {
-            if (unit.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-                ++i;
-            }
-            out[n++] = '?';
-            continue;
-        }
-        out[n++] = EncodeWindows1252Char(unit.unicode());
-    }
-    return n;
-}
-
 // A record text at out: the first 40 characters, padded with blanks.
 void PutRecordText(char* out, QStringView text) {
     const qsizetype written = EncodeWindows1252Into(out, recordTextSize, text);
@@ -161,16 +142,27 @@ MeteorFileRecord DecodeRecord(const char* in) {
 }
 
 QByteArray EncodeWindows1252(const QString& text) {
-    QByteArray bytes;
-    AppendWindows1252(bytes, text);
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    bytes.resize(EncodeWindows1252Into(bytes.data(), text.size(), text));
     return bytes;
 }
 
-void AppendWindows1252(QByteArray& out, QStringView text) {
-    const qsizetype start = out.size();
-    out.resize(start + text.size());
-    const qsizetype written = EncodeWindows1252Into(out.data() + start, text.size(), text);
-    out.resize(start + written);
+// A character outside the Basic Multilingual Plane is one character, written
+// as one '?'.
+qsizetype EncodeWindows1252Into(char* out, qsizetype capacity, QStringView text) {
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size() && n < capacity; ++i) {
+        const QChar unit = text[i];
+        if (unit.isSurrogate()) {
+            if (unit.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                ++i;
+            }
+            out[n++] = '?';
+            continue;
+        }
+        out[n++] = EncodeWindows1252Char(unit.unicode());
+    }
+    return n;
 }
 
 QString DecodeWindows1252(QByteArrayView bytes) {
@@ -227,6 +219,33 @@ const RowMembers& RowMembersOfFields() {
     return members;
 }
 
+// The last texts read from one field of a file, by their bytes: meteors of
+// one night share their date, observer, place and header, and magnitudes and
+// velocities take few values, so most texts are one shared string.
+class RecentTexts {
+public:
+    QString find(const char* bytes) {
+        for (const Entry& entry : entries_) {
+            if (entry.bytes != nullptr && std::memcmp(entry.bytes, bytes, recordTextSize) == 0) {
+                return entry.text;
+            }
+        }
+        Entry& entry = entries_[next_];
+        next_ = (next_ + 1) % entries_.size();
+        entry.bytes = bytes;
+        entry.text = FromRecordText(GetText(bytes, 0));
+        return entry.text;
+    }
+
+private:
+    struct Entry {
+        const char* bytes = nullptr;
+        QString text;
+    };
+    std::array<Entry, 8> entries_;
+    std::size_t next_ = 0;
+};
+
 }  // namespace
 
 EncodedSession EncodeSession(const SessionTable& table, std::int16_t mapNumber) {
@@ -279,6 +298,7 @@ DecodedSession DecodeSession(QByteArrayView bytes, const QLocale& locale) {
         return result;
     }
     const auto& members = RowMembersOfFields().members;
+    std::array<RecentTexts, columnCount> texts;
     std::vector<MeteorRecord> rows;
     rows.reserve(static_cast<std::size_t>(recordCount));
     std::optional<std::int16_t> mapNumber;
@@ -319,13 +339,8 @@ DecodedSession DecodeSession(QByteArrayView bytes, const QLocale& locale) {
                     return result;
                 }
                 row.*member.real = value;
-            } else if (k > 0 && std::memcmp(in + field.offset, in - recordSize + field.offset,
-                                            recordTextSize) == 0) {
-                // The same text as the meteor before (a night's date, observer,
-                // place): one shared string.
-                row.*member.text = rows[rows.size() - 2].*member.text;
             } else {
-                row.*member.text = FromRecordText(GetText(in, field.offset));
+                row.*member.text = texts[f].find(in + field.offset);
             }
         }
     }

@@ -135,8 +135,9 @@ MeteorFileRecord DecodeRecord(const char* in);
 // Texts: one byte per character in Windows-1252; a character outside it is
 // written as '?'.
 QByteArray EncodeWindows1252(const QString& text);
-// Appends text's bytes to out.
-void AppendWindows1252(QByteArray& out, QStringView text);
+// Writes the bytes of text's first characters at out, at most capacity of
+// them; returns how many.
+qsizetype EncodeWindows1252Into(char* out, qsizetype capacity, QStringView text);
 QString DecodeWindows1252(QByteArrayView bytes);
 // A record text: encoded, cut after 40 characters or padded with blanks.
 RecordText ToRecordText(const QString& text);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cmath>
+#include <random>
 
 #include "main_window/chart_marks_layer.h"
 #include "session/session_grid_model.h"
@@ -105,6 +107,12 @@ TEST_F(ChartMarksLayerTest, HighlightAfterAFullDrawingRepaintsToAFullRedraw) {
         EXPECT_EQ(layer.greenRow(), row >= 0 && row < 3 ? row : -1);
         EXPECT_TRUE(SameAsFullRedraw(row));
     }
+    // Drawing every mark over exactly the marks (Close draws all red).
+    layer.DrawSessionMarks(-1);
+    EXPECT_TRUE(SameAsFullRedraw(-1));
+    layer.DrawSessionMarks(2);
+    EXPECT_EQ(layer.greenRow(), 2);
+    EXPECT_TRUE(SameAsFullRedraw(2));
     model.removeMeteor(0);
     layer.Highlight(0);
     EXPECT_TRUE(SameAsFullRedraw(0));
@@ -114,9 +122,10 @@ TEST_F(ChartMarksLayerTest, HighlightAfterAFullDrawingRepaintsToAFullRedraw) {
     EXPECT_TRUE(SameAsFullRedraw(1));
 }
 
-// Marks drawn together (circles written pixel by pixel) are the pixels of
-// the painter's line and circle for each mark: on whole pixels and between
-// them, at the picture's edges and past them.
+// Marks drawn together (lines and circles written pixel by pixel) are the
+// pixels of the painter's line and circle for each mark: on whole pixels and
+// between them, short and long, steep and flat, at the picture's edges and
+// far past them.
 TEST(MarkPainter, MarksDrawnTogetherAreThePaintersPixels) {
     QImage image(120, 90, QImage::Format_RGB32);
     image.fill(Qt::gray);
@@ -131,6 +140,28 @@ TEST(MarkPainter, MarksDrawnTogetherAreThePaintersPixels) {
         }
     }
     marks.push_back({1507.5f, 612.25f, 3000, 2400});
+    std::mt19937 random(20261213);
+    std::uniform_int_distribution<int> near(-600, 120 * 15 + 600);
+    std::uniform_int_distribution<int> anywhere(-32768, 32767);
+    std::uniform_int_distribution<int> shortStep(-40, 40);
+    std::uniform_int_distribution<int> kind(0, 5);
+    for (int i = 0; i < 20000; ++i) {
+        const int k = kind(random);
+        float x1 = float(near(random));
+        float y1 = float(near(random) * 3 / 4);
+        if (k == 0) {
+            x1 -= std::fmod(x1, 15.0f);  // a whole pixel
+            y1 -= std::fmod(y1, 15.0f);
+        }
+        const float x2 = k == 1   ? float(anywhere(random))
+                         : k == 2 ? x1 + float(shortStep(random))
+                         : k == 3 ? x1
+                                  : float(near(random));
+        const float y2 = k == 1             ? float(anywhere(random))
+                         : k == 2 || k == 4 ? y1 + float(shortStep(random))
+                                            : float(near(random));
+        marks.push_back({x1, y1, x2, y2});
+    }
     {
         MarkPainter painter(together);
         painter.drawMarks(marks, 0, marks.size(), markRed);

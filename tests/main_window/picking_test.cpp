@@ -500,6 +500,24 @@ TEST_F(PickingTest, AcceptIntoAFullTableIsRefusedAndKeepsTheEntry) {
     EXPECT_EQ(Ui(w).Text16->text(), QStringLiteral("12"));
 }
 
+// A row holds positions as a session file does, whole twips from -32768 to
+// 32767; a path past them (on a chart image larger than any of the nine) is
+// refused and the entry kept.
+TEST_F(PickingTest, AcceptOfAPathPastWhatAFileHoldsIsRefusedAndKeepsTheEntry) {
+    MainWindow& w = *window;
+    PickPath(1500, 600, 40000, 600);
+    FillForm();
+    const Snapshot before = Take();
+    w.Command1_Click();
+
+    ASSERT_EQ(Messages(), 1u);
+    EXPECT_TRUE(dialogs.calls.back().text.contains(QStringLiteral("32767")))
+        << dialogs.calls.back().text.toStdString();
+    EXPECT_EQ(w.sessionTable().rowCount(), 0);
+    EXPECT_EQ(w.sessionSaved(), 1);
+    ExpectSame(before, Take());
+}
+
 // --- Clear -------------------------------------------------------------------
 
 TEST_F(PickingTest, ClearKeepsTheAcceptedMarksOnly) {

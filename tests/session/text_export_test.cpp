@@ -92,6 +92,18 @@ TEST(ExportLines, WritesWindows1252) {
               QByteArray("\t\t\t\t\t\t\x80??\t\x9F\t\t\t\t0\r\n"));
 }
 
+// Upper-casing may lengthen a text ("ß" is "SS"); quotes are still doubled.
+TEST(ExportLines, UpperCaseThatGrowsAndQuotesInOneField) {
+    MeteorRecord record;
+    record.observ = QString::fromUtf8("stra\u00DFe \"\u00DF\"");
+    record.number = 1;
+    SessionTable table;
+    ASSERT_TRUE(table.append(record));
+    EXPECT_EQ(ExportLines(table, SeparatorCode::comma, QLocale::c()),
+              QByteArray("\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"STRASSE \"\"SS\"\"\",\"\",\"\",\"\","
+                         "\"1\"\r\n"));
+}
+
 // Numbers are written with ASCII digits and '-' whatever the locale writes
 // them with, and with the locale's decimal separator where a text file can
 // hold it.
