@@ -60,8 +60,9 @@ int ProbeMemory(const QString& session) {
         return 1;
     }
     const std::int64_t shownKiB = PeakResidentKiB();
-    if (!window.LoadSession(session) || dialogs.messages != 0) {
-        std::fprintf(stderr, "open failed: %s\n", qPrintable(dialogs.lastMessage));
+    if (!window.LoadSession(session) || !dialogs.messages.isEmpty()) {
+        std::fprintf(stderr, "open failed: %s\n",
+                     qPrintable(dialogs.messages.join(QLatin1Char(' '))));
         return 1;
     }
     window.dataSheet().ShowWindow();

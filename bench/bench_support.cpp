@@ -74,9 +74,10 @@ ShownWindow* LoadedWindow(QString* error) {
             return nullptr;
         }
         const QString path = TheEnvironment().sessionPath;
-        if (!shown->window->LoadSession(path) || shown->dialogs.messages != 0 ||
+        if (!shown->window->LoadSession(path) || !shown->dialogs.messages.isEmpty() ||
             shown->window->sessionTable().rowCount() != SessionTable::maxRows) {
-            *error = QStringLiteral("loading %1 failed: %2").arg(path, shown->dialogs.lastMessage);
+            *error = QStringLiteral("loading %1 failed: %2")
+                         .arg(path, shown->dialogs.messages.join(QLatin1Char(' ')));
             return nullptr;
         }
         shown->window->dataSheet().ShowWindow();

@@ -15,30 +15,6 @@
 
 namespace orvenda::bench {
 
-// Answers every question with Cancel and every file dialog with a cancel;
-// counts the messages the program shows, so that a benchmark can tell that an
-// operation failed instead of timing a failure.
-class SilentDialogs final : public UserDialogs {
-public:
-    Answer askYesNoCancel(QWidget*, const QString&, const QString&) override {
-        return Answer::Cancel;
-    }
-    Answer askYesNo(QWidget*, const QString&, const QString&) override { return Answer::Cancel; }
-    void showMessage(QWidget*, const QString&, const QString& text, Icon) override {
-        ++messages;
-        lastMessage = text;
-    }
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override {
-        return QString();
-    }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override {
-        return QString();
-    }
-
-    int messages = 0;
-    QString lastMessage;
-};
-
 // Set up once by main() before any benchmark runs.
 struct Environment {
     QString scratchFolder;  // a temporary folder for the files the benchmarks write

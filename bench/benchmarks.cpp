@@ -283,7 +283,7 @@ void BM_Open(benchmark::State& state) {
         cpuSeconds += ThreadCpuSeconds() - cpu0;
         state.SetIterationTime(SecondsBetween(t0, t2));
         loadSeconds += SecondsBetween(t0, t1);
-        if (!ok || shown->dialogs.messages != 0 ||
+        if (!ok || !shown->dialogs.messages.isEmpty() ||
             shown->window->sessionTable().rowCount() != SessionTable::maxRows) {
             state.SkipWithError("the session did not load");
             return;

@@ -4,6 +4,7 @@
 // can answer them.
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -33,6 +34,28 @@ public:
     // As openFileName; an existing file is chosen without a further question.
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& directory,
                                  const QString& filter) = 0;
+};
+
+// Dialogs that never open, for programs that drive the window themselves
+// (benchmarks, the screenshot tool): every question is cancelled, every file
+// dialog cancelled, and the messages are kept for the caller to check.
+class SilentDialogs final : public UserDialogs {
+public:
+    Answer askYesNoCancel(QWidget*, const QString&, const QString&) override {
+        return Answer::Cancel;
+    }
+    Answer askYesNo(QWidget*, const QString&, const QString&) override { return Answer::Cancel; }
+    void showMessage(QWidget*, const QString&, const QString& text, Icon) override {
+        messages << text;
+    }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override {
+        return QString();
+    }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override {
+        return QString();
+    }
+
+    QStringList messages;
 };
 
 // The real dialogs: QMessageBox and QFileDialog.

@@ -30,28 +30,7 @@ namespace {
 using orvenda::ChartPicture;
 using orvenda::MainWindow;
 using orvenda::PicturePosition;
-using orvenda::UserDialogs;
-
-// Opens no dialog: questions go unanswered, file dialogs are cancelled and
-// messages are kept, so that a screenshot of a failure is never written.
-class NoDialogs final : public UserDialogs {
-public:
-    Answer askYesNoCancel(QWidget*, const QString&, const QString&) override {
-        return Answer::Cancel;
-    }
-    Answer askYesNo(QWidget*, const QString&, const QString&) override { return Answer::Cancel; }
-    void showMessage(QWidget*, const QString&, const QString& text, Icon) override {
-        messages << text;
-    }
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-
-    QStringList messages;
-};
+using orvenda::SilentDialogs;
 
 constexpr int kChart = 1;
 // The Perseid radiant on the night shown.
@@ -164,7 +143,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    NoDialogs dialogs;
+    SilentDialogs dialogs;
     MainWindow window(&dialogs);
     window.show();
     ProcessEvents();
