@@ -116,7 +116,9 @@ ChartImageResult ReadChartImageFile(const QString& path) {
         ::close(fd);
         return fail(file.errorString());
     }
-    QByteArray bytes = file.read(maxChartFileSize + 1);
+    // The bytes the file held when its size was checked (asking for the whole
+    // limit would allocate all of it up front).
+    QByteArray bytes = file.read(status.st_size);
     if (file.error() != QFileDevice::NoError) {
         return fail(file.errorString());
     }

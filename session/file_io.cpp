@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <optional>
 
 #ifdef Q_OS_UNIX
@@ -111,8 +112,7 @@ Expected<QByteArray> ReadWholeFile(const QString& path, qint64 maxBytes) {
     if (file.size() > maxBytes) {
         return tooLarge();
     }
-    // Read one byte more than allowed, in case the file grew since its size was taken.
-    QByteArray content = file.read(maxBytes + 1);
+    QByteArray content = ReadUpTo(file, file.size(), maxBytes);
     if (file.error() != QFileDevice::NoError) {
         return readFailure(file.errorString());
     }
@@ -120,6 +120,15 @@ Expected<QByteArray> ReadWholeFile(const QString& path, qint64 maxBytes) {
         return tooLarge();
     }
     return content;
+}
+
+QByteArray ReadUpTo(QFile& file, qint64 sizeNow, qint64 limit) {
+    // One byte more than the size shows whether the file grew since.
+    QByteArray bytes = file.read(std::min(sizeNow, limit) + 1);
+    if (bytes.size() > sizeNow && bytes.size() <= limit && file.error() == QFileDevice::NoError) {
+        bytes += file.read(limit + 1 - bytes.size());
+    }
+    return bytes;
 }
 
 Expected<void> WriteWholeFile(const QString& path, const QByteArray& bytes) {

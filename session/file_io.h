@@ -5,6 +5,7 @@
 // by a complete new file (a device such as /dev/null is written in place).
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QtGlobal>
 
@@ -15,6 +16,11 @@ namespace orvenda {
 // Reads a whole file of at most maxBytes. Gives its bytes, or the problem
 // (readFailed with the reason, or fileTooLarge with maxBytes as its value).
 Expected<QByteArray> ReadWholeFile(const QString& path, qint64 maxBytes);
+// Reads an open file that had sizeNow bytes when it was checked, to its end
+// but never more than limit + 1 bytes: a file that grew past the limit since
+// then gives more than limit. Only what the file holds is allocated, not the
+// limit (which is far larger than most files).
+QByteArray ReadUpTo(QFile& file, qint64 sizeNow, qint64 limit);
 // Replaces or creates the file so that it holds exactly bytes; an existing
 // file is only replaced by a complete new one. The problem: writeFailed with
 // the reason.

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "session/file_io.h"
 #include "session/number_text.h"
 
 #ifdef Q_OS_UNIX
@@ -79,8 +80,7 @@ FileRead ReadRecoveryFile(const QString& path) {
     }
     read.written = QFileInfo(path).lastModified();
 #endif
-    // One byte more than allowed, in case the file grew since its size was taken.
-    QByteArray bytes = file.read(maxRecoveryFileSize + 1);
+    QByteArray bytes = ReadUpTo(file, file.size(), maxRecoveryFileSize);
     if (file.error() != QFileDevice::NoError) {
         read.unreadable = file.errorString();
         return read;
