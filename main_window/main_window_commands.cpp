@@ -140,11 +140,11 @@ bool MainWindow::MenuFileSave_Click() {
 }
 
 bool MainWindow::refusesTarget(const QString& fileName) {
-    const QString problem = recoveryFileWriteProblem(fileName, recoveryFolder_);
-    if (problem.isEmpty()) {
+    const Expected<void> allowed = checkNotRecoveryFile(fileName, recoveryFolder_);
+    if (allowed.ok()) {
         return false;
     }
-    ShowProblem(problem);
+    ShowProblem(ProblemText(allowed.problem()));
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "main_window/main_window.h"
+#include "session/problem_text.h"
 #include "session/recovery_journal.h"
 #include "session/recovery_offer.h"
 
@@ -24,14 +25,15 @@ void MainWindow::StartRecovery(const QString& folder) {
     }
     recoveryFolder_ = folder;
     journal_ = std::make_unique<RecoveryJournal>(folder);
-    const QString problem = journal_->open();
-    if (!problem.isEmpty()) {
+    const Expected<void> opened = journal_->open();
+    if (!opened.ok()) {
         // Without a slot, changes would pile up unwritten: this run keeps no journal.
         journal_.reset();
-        ShowProblem(problem);
+        ShowProblem(ProblemText(opened.problem()));
     } else {
         // Emitted by the journal's worker thread; shown through the event loop.
-        connect(journal_.get(), &RecoveryJournal::writeFailed, this, &MainWindow::ShowProblem);
+        connect(journal_.get(), &RecoveryJournal::writeFailed, this,
+                [this](const Problem& problem) { ShowProblem(ProblemText(problem)); });
         journalFeed_ = new JournalFeed(*document_, *journal_, this);
     }
     OfferRecovery(folder);
@@ -104,8 +106,8 @@ void MainWindow::RestoreSession(RecoveryOffer& offer) {
     journal_->setSavedRows(offer.meteorCount() - offer.unsavedMeteorCount(),
                            offer.deletedMeteorCount());
     keepFormInJournal();
-    const QString kept = journal_->flush();
-    const QString removed = kept.isEmpty() ? offer.restored() : QString();
+    const bool kept = journal_->flush().ok();
+    const QString removed = kept ? offer.restored() : QString();
     if (!removed.isEmpty()) {
         ShowProblem(removed);
     }
@@ -120,7 +122,8 @@ void MainWindow::keepFormInJournal() {
 
 void MainWindow::FlushRecovery() {
     if (journal_) {
-        journal_->flush();
+        // A failure was told when it happened (writeFailed).
+        static_cast<void>(journal_->flush());
     }
 }
 

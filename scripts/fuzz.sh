@@ -30,16 +30,18 @@ cmake --build "$build_dir" -j "$(nproc)"
 
 artifacts="$build_dir/artifacts"
 mkdir -p "$artifacts"
-status=0
-for target in "${targets[@]}"; do
+
+# Runs one target for the time given; its output goes to <build>/<target>.log.
+run_target() {
+    local target=$1 max_len seeds regressions work inputs log
     case "$target" in
         session_file) max_len=2048 ;;  # six records and a partial one
         number_text) max_len=256 ;;
-        *) echo "fuzz.sh: unknown target $target" >&2; exit 2 ;;
+        *) echo "fuzz.sh: unknown target $target" >&2; return 2 ;;
     esac
     if [ ! -x "$build_dir/${target}_fuzzer" ]; then
         echo "fuzz.sh: ${target}_fuzzer was not built (see the configure warning above)" >&2
-        exit 2
+        return 2
     fi
     seeds="fuzz/corpus/$target"
     regressions="fuzz/regressions/$target"
@@ -50,22 +52,35 @@ for target in "${targets[@]}"; do
     if [ -d "$regressions" ]; then
         inputs+=("$regressions")
     fi
-    echo "=== $target: ${seconds}s"
     log="$build_dir/$target.log"
-    if ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}" \
         UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}" \
         "$build_dir/${target}_fuzzer" \
         -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$artifacts/$target-" \
-        "${inputs[@]}" >"$log" 2>&1; then
+        "${inputs[@]}" >"$log" 2>&1
+}
+
+# The targets run side by side, one core each.
+declare -A jobs
+for target in "${targets[@]}"; do
+    echo "=== $target: ${seconds}s"
+    run_target "$target" &
+    jobs[$target]=$!
+done
+status=0
+for target in "${targets[@]}"; do
+    log="$build_dir/$target.log"
+    if wait "${jobs[$target]}"; then
+        echo "--- $target"
         grep -E '^(Done|stat::number_of_executed_units|stat::new_units_added)' "$log" || true
     else
         status=1
         echo "fuzz.sh: $target FAILED; last lines of $log:" >&2
-        tail -n 40 "$log" >&2
+        tail -n 40 "$log" >&2 || true
         echo "fuzz.sh: crashing input(s):" >&2
         ls -1 "$artifacts"/"$target"-* >&2 || true
-        echo "fuzz.sh: copy it into $regressions/ to keep it as a regression test" >&2
+        echo "fuzz.sh: copy it into fuzz/regressions/$target/ to keep it as a regression test" >&2
     fi
 done
 exit "$status"

@@ -20,6 +20,10 @@ struct Problem {
         notASessionFile,  // a session file was refused (detail: the first fault)
         tooManyMeteors,   // the rows would not fit beside the session's (value: the file's count)
         unsavableRow,     // a row holds what a session file cannot (row, field)
+        unprotected,      // no recovery file can be kept this run (detail: why)
+        recoveryFolderInUse,  // every recovery slot of the folder (path) is taken (value: how many)
+        recoveryWriteFailed,  // the recovery file (path) could not be written (detail: why)
+        ownRecoveryFile,      // a save or export would go to a recovery file of the program (path)
     };
     Kind kind = Kind::readFailed;
     QString path;         // the file concerned, if any

@@ -8,6 +8,17 @@
 
 namespace orvenda {
 
+namespace {
+
+QString UnprotectedText(const QString& why) {
+    return QStringLiteral(
+               "Unsaved meteors cannot be kept safe for the case that Orvenda 2 is ended "
+               "unexpectedly: %1.")
+        .arg(why);
+}
+
+}  // namespace
+
 QString ProblemText(const Problem& problem, const QLocale& locale) {
     switch (problem.kind) {
         case Problem::Kind::readFailed:
@@ -36,6 +47,23 @@ QString ProblemText(const Problem& problem, const QLocale& locale) {
                      IntegerText(SessionTable::maxRows, locale));
         case Problem::Kind::unsavableRow:
             return problem.detail + QStringLiteral(" Nothing was written.");
+        case Problem::Kind::unprotected:
+            return UnprotectedText(problem.detail);
+        case Problem::Kind::recoveryFolderInUse:
+            return UnprotectedText(QStringLiteral("all %1 recovery files in \"%2\" are in use")
+                                       .arg(IntegerText(static_cast<int>(problem.value), locale),
+                                            QDir::toNativeSeparators(problem.path)));
+        case Problem::Kind::recoveryWriteFailed:
+            return QStringLiteral(
+                       "Unsaved meteors could not be kept safe in the recovery file \"%1\": %2. "
+                       "Save the session to keep them.")
+                .arg(QDir::toNativeSeparators(problem.path), problem.detail);
+        case Problem::Kind::ownRecoveryFile:
+            return QStringLiteral(
+                       "The file \"%1\" is one of Orvenda 2's own recovery files, which it "
+                       "replaces and removes on its own. Nothing was written; choose another "
+                       "name or folder.")
+                .arg(QDir::toNativeSeparators(problem.path));
     }
     return problem.detail;
 }

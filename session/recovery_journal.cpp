@@ -165,18 +165,12 @@ bool SyncFolder(const QString& folder) {
 }
 #endif
 
-QString KeepFailure(const QString& path, const QString& reason) {
-    return QStringLiteral(
-               "Unsaved meteors could not be kept safe in the recovery file \"%1\": %2. Save the "
-               "session to keep them.")
-        .arg(QDir::toNativeSeparators(path), reason);
+Problem KeepFailure(const QString& path, const QString& reason) {
+    return Problem::of(Problem::Kind::recoveryWriteFailed, path, reason);
 }
 
-QString NoProtection(const QString& why) {
-    return QStringLiteral(
-               "Unsaved meteors cannot be kept safe for the case that Orvenda 2 is ended "
-               "unexpectedly: %1.")
-        .arg(why);
+Problem NoProtection(const QString& why) {
+    return Problem::of(Problem::Kind::unprotected, QString(), why);
 }
 
 }  // namespace
@@ -592,14 +586,11 @@ bool isRecoveryFile(const QString& path, const QString& recoveryFolder) {
     return own.match(target.fileName()).hasMatch();
 }
 
-QString recoveryFileWriteProblem(const QString& path, const QString& recoveryFolder) {
+Expected<void> checkNotRecoveryFile(const QString& path, const QString& recoveryFolder) {
     if (!isRecoveryFile(path, recoveryFolder)) {
-        return QString();
+        return {};
     }
-    return QStringLiteral(
-               "The file \"%1\" is one of Orvenda 2's own recovery files, which it replaces and "
-               "removes on its own. Nothing was written; choose another name or folder.")
-        .arg(QDir::toNativeSeparators(path));
+    return Problem::of(Problem::Kind::ownRecoveryFile, path);
 }
 
 // --- The journal ---------------------------------------------------------------
@@ -618,9 +609,9 @@ RecoveryJournal::~RecoveryJournal() {
     }
 }
 
-QString RecoveryJournal::open() {
+Expected<void> RecoveryJournal::open() {
     if (isOpen()) {
-        return QString();
+        return {};
     }
     if (!QDir().mkpath(folder_)) {
         return NoProtection(QStringLiteral("the folder \"%1\" could not be created")
@@ -650,14 +641,14 @@ QString RecoveryJournal::open() {
         lock_.emplace(std::move(lock));
         slot_ = slot;
         worker_ = std::thread([this] { run(); });
-        return QString();
+        return {};
     }
     if (!firstFailure.isEmpty()) {
         return NoProtection(firstFailure);
     }
-    return NoProtection(QStringLiteral("all %1 recovery files in \"%2\" are in use")
-                            .arg(maxRecoverySlots)
-                            .arg(QDir::toNativeSeparators(folder_)));
+    Problem inUse = Problem::of(Problem::Kind::recoveryFolderInUse, folder_);
+    inUse.value = maxRecoverySlots;
+    return inUse;
 }
 
 QString RecoveryJournal::path() const {
@@ -706,13 +697,13 @@ void RecoveryJournal::post(Change change) {
     changed_.notify_one();
 }
 
-QString RecoveryJournal::flush() {
+Expected<void> RecoveryJournal::flush() {
     std::unique_lock lock(mutex_);
     if (!worker_.joinable()) {
-        return lastError_;
+        return lastWrite_;
     }
     done_.wait(lock, [this] { return pending_.empty() && !busy_; });
-    return lastError_;
+    return lastWrite_;
 }
 
 void RecoveryJournal::Apply(JournalState& state, std::vector<bool>& rowSaved,
@@ -790,16 +781,16 @@ void RecoveryJournal::run() {
         for (const Change& change : changes) {
             Apply(state_, rowSaved_, change);
         }
-        const QString error = store(state_);
-        const bool reportFailure = !error.isEmpty() && !failing_;
-        failing_ = !error.isEmpty();
+        Expected<void> written = store(state_);
+        const bool reportFailure = !written.ok() && !failing_;
+        failing_ = !written.ok();
         if (reportFailure) {
-            emit writeFailed(error);
+            emit writeFailed(written.problem());
         }
 
         lock.lock();
         busy_ = false;
-        lastError_ = error;
+        lastWrite_ = std::move(written);
         // Notified without the lock, so that a waiter does not wake into it.
         lock.unlock();
         done_.notify_all();
@@ -807,25 +798,25 @@ void RecoveryJournal::run() {
     }
 }
 
-QString RecoveryJournal::store(const JournalState& state) {
+Expected<void> RecoveryJournal::store(const JournalState& state) {
     const QString target = RecoveryFilePath(folder_, slot_);
     const bool keep = state.unsaved && state.rowCount() > 0;
     if (keep && !IsChart(state.mapNumber)) {
         // Rows not yet on a chart (an Open before the file's chart is known)
         // cannot be restored: the file stays as it was until the chart comes.
-        return QString();
+        return {};
     }
 #ifdef Q_OS_UNIX
     if (!keep) {
         if (!fileExists_) {
-            return QString();
+            return {};
         }
         if (::unlink(QFile::encodeName(target).constData()) != 0 && errno != ENOENT) {
             return KeepFailure(target, SystemError(errno));
         }
         fileExists_ = false;
         SyncFolder(folder_);
-        return QString();
+        return {};
     }
     const QString temp = RecoveryTempPath(folder_, slot_);
     const QByteArray tempName = QFile::encodeName(temp);
@@ -854,18 +845,18 @@ QString RecoveryJournal::store(const JournalState& state) {
     if (!SyncFolder(folder_)) {
         return KeepFailure(target, SystemError(errno));
     }
-    return QString();
+    return {};
 #else
     if (!keep) {
         QFile::remove(target);
-        return QString();
+        return {};
     }
     QSaveFile file(target);
     const QByteArray bytes = RecoveryFileBytes(state);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         return KeepFailure(target, file.errorString());
     }
-    return QString();
+    return {};
 #endif
 }
 

@@ -35,6 +35,8 @@
 
 class QLockFile;
 
+#include "session/expected.h"
+
 namespace orvenda {
 
 class SessionTable;
@@ -141,12 +143,12 @@ private:
     int fileLockFd_ = -1;
 };
 
-// The message when saving or exporting to path would put the file where the
+// Refuses a save or export to path when that would put the file where the
 // program keeps its own recovery files ("recovery-n.orv", its lock and its
 // temporary file in the recovery folder), which it removes and renames on its
-// own; empty when path is no such file. Links are followed.
-QString recoveryFileWriteProblem(const QString& path,
-                                 const QString& recoveryFolder = DefaultRecoveryFolder());
+// own: the problem ownRecoveryFile. Links are followed.
+Expected<void> checkNotRecoveryFile(const QString& path,
+                                    const QString& recoveryFolder = DefaultRecoveryFolder());
 bool isRecoveryFile(const QString& path, const QString& recoveryFolder = DefaultRecoveryFolder());
 
 // The journal of one running program. Changes are handed over at once and
@@ -170,10 +172,9 @@ public:
     // Creates the folder when missing and takes the lowest slot whose lock is
     // free (see RecoverySlotLock) and that holds no recovery file left by an
     // earlier run (those are offered at start, never overwritten) and nothing
-    // in the way of its temporary file (a folder of that name). Returns an
-    // empty string, else a message for the user saying why unsaved meteors
-    // cannot be kept safe.
-    QString open();
+    // in the way of its temporary file (a folder of that name). The problem,
+    // when there is none: unprotected (why) or recoveryFolderInUse.
+    Expected<void> open();
     bool isOpen() const { return slot_ != 0; }
     int slot() const { return slot_; }
     const QString& folder() const { return folder_; }
@@ -211,14 +212,14 @@ public:
     // something unsaved writes it again.
     void saved();
 
-    // Waits until everything handed over is on disk. Returns an empty string,
-    // else the message of the last write that failed.
-    QString flush();
+    // Waits until everything handed over is on disk. The problem: the last
+    // write's, when it failed (recoveryWriteFailed).
+    Expected<void> flush();
 
 signals:
     // A write failed after writes had succeeded (or at the first write);
     // emitted from the worker thread, once per run of failures.
-    void writeFailed(const QString& message);
+    void writeFailed(const orvenda::Problem& problem);
 
 private:
     struct Change {
@@ -243,7 +244,7 @@ private:
     // Applies the change to the state; rowSaved holds, per row, whether a
     // saved file holds it.
     static void Apply(JournalState& state, std::vector<bool>& rowSaved, const Change& change);
-    QString store(const JournalState& state);
+    Expected<void> store(const JournalState& state);
 
     QString folder_;
     int slot_ = 0;
@@ -255,7 +256,7 @@ private:
     std::vector<Change> pending_;
     bool busy_ = false;
     bool stopping_ = false;
-    QString lastError_;
+    Expected<void> lastWrite_;
     std::thread worker_;
 
     // Used by the worker only.

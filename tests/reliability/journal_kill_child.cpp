@@ -11,10 +11,12 @@
 #include <thread>
 
 #include "tests/reliability/journal_script.h"
+#include "tests/support/problem_of.h"
 
 int main(int argc, char** argv) {
     using namespace orvenda;
     using namespace orvenda::journal_script;
+    using test_support::ProblemOf;
     if (argc != 4) {
         std::fprintf(stderr, "usage: journal_kill_child <folder> <seed> <steps>\n");
         return 2;
@@ -23,7 +25,7 @@ int main(int argc, char** argv) {
     const std::vector<Step> steps =
         MakeScript(static_cast<unsigned>(std::atoi(argv[2])), std::atoi(argv[3]));
     RecoveryJournal journal(QString::fromLocal8Bit(argv[1]));
-    const QString error = journal.open();
+    const QString error = ProblemOf(journal.open());
     if (!error.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
@@ -34,7 +36,7 @@ int main(int argc, char** argv) {
             Perform(journal, op, model);
             model.apply(op);
         }
-        const QString failure = journal.flush();
+        const QString failure = ProblemOf(journal.flush());
         if (!failure.isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(failure));
             return 1;

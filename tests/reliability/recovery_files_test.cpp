@@ -18,6 +18,7 @@
 #include "session/session_file.h"
 #include "tests/support/files.h"
 #include "tests/support/meteor_rows.h"
+#include "tests/support/problem_of.h"
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -26,6 +27,8 @@
 
 namespace orvenda {
 namespace {
+
+using test_support::ProblemOf;
 
 using test_support::ReadFile;
 using test_support::WriteFile;
@@ -89,7 +92,7 @@ TEST_F(RecoveryFiles, WhatIsNoRegularFileWaitsAndIsNeverRead) {
         EXPECT_TRUE(QDir(folder()).entryList({"damaged-*"}, QDir::AllEntries).isEmpty());
         {
             RecoveryJournal journal(folder());
-            ASSERT_EQ(journal.open(), "");
+            ASSERT_EQ(ProblemOf(journal.open()), "");
             EXPECT_EQ(journal.slot(), 2);
         }
         ASSERT_TRUE(QFile::remove(file));
@@ -108,7 +111,7 @@ TEST_F(RecoveryFiles, AFolderInPlaceOfALockIsNamed) {
     EXPECT_TRUE(offers[0].problem().contains("not a regular file"))
         << offers[0].problem().toStdString();
     RecoveryJournal journal(folder());
-    ASSERT_EQ(journal.open(), "");
+    ASSERT_EQ(ProblemOf(journal.open()), "");
     EXPECT_EQ(journal.slot(), 2);
     EXPECT_EQ(ReadFile(RecoveryFilePath(folder(), 1)), RecoveryBytes(1, 2));
 }
@@ -138,15 +141,15 @@ TEST_F(RecoveryFiles, NothingInTheWayOfTheTemporaryFileStopsTheJournal) {
     for (int start = 0; start < 3; ++start) {
         SCOPED_TRACE(start);
         RecoveryJournal journal(folder());
-        ASSERT_EQ(journal.open(), "");
+        ASSERT_EQ(ProblemOf(journal.open()), "");
         EXPECT_EQ(journal.slot(), 2);
         journal.setChart(4);
         journal.append(RecoveryBytes(1, 4).first(recordSize));
         journal.setUnsaved(true);
-        ASSERT_EQ(journal.flush(), "");
+        ASSERT_EQ(ProblemOf(journal.flush()), "");
         EXPECT_TRUE(ReadRecoveryFileBytes(ReadFile(journal.path())).ok());
         journal.saved();
-        ASSERT_EQ(journal.flush(), "");
+        ASSERT_EQ(ProblemOf(journal.flush()), "");
     }
     EXPECT_EQ(ReadFile(path("notes.txt")), "the user's own");
     EXPECT_TRUE(QFileInfo(RecoveryTempPath(folder(), 1)).isDir());

@@ -17,11 +17,14 @@
 #include "session/session_file.h"
 #include "tests/reliability/window_fixture.h"
 #include "tests/support/meteor_rows.h"
+#include "tests/support/problem_of.h"
 
 #include <signal.h>
 
 namespace orvenda::reliability {
 namespace {
+
+using test_support::ProblemOf;
 
 const QString closeQuestion = QStringLiteral(
     "You are about to close session without saving. All the unsaved data will be lost!\n\n"
@@ -84,9 +87,9 @@ protected:
     // A run that ended before saving left these rows on map in the folder.
     void LeaveRecoveryFile(const std::vector<MeteorRecord>& rows, std::int16_t map) {
         RecoveryJournal earlier(Folder());
-        ASSERT_EQ(earlier.open(), QString());
+        ASSERT_EQ(ProblemOf(earlier.open()), QString());
         earlier.reset(test_support::SessionBytes(rows, map), map, true);
-        ASSERT_EQ(earlier.flush(), QString());
+        ASSERT_EQ(ProblemOf(earlier.flush()), QString());
         left = earlier.path();
         leftBytes = ReadFile(left);
         ASSERT_FALSE(leftBytes.isEmpty());
@@ -456,10 +459,10 @@ TEST_F(RecoveryWindow, TheProgramEndsOnASignalDuringTheRecoveryQuestion) {
     QByteArray before;
     {
         RecoveryJournal earlier(folder);
-        ASSERT_EQ(earlier.open(), QString());
+        ASSERT_EQ(ProblemOf(earlier.open()), QString());
         ASSERT_EQ(earlier.slot(), 1);
         earlier.reset(test_support::SessionBytes(rows, 3), 3, true);
-        ASSERT_EQ(earlier.flush(), QString());
+        ASSERT_EQ(ProblemOf(earlier.flush()), QString());
         before = ReadFile(earlier.path());
     }
 

@@ -24,6 +24,7 @@
 #include "session/session_file.h"
 #include "tests/support/files.h"
 #include "tests/support/meteor_rows.h"
+#include "tests/support/problem_of.h"
 #include "tests/support/record_bytes.h"
 
 #ifdef Q_OS_UNIX
@@ -34,6 +35,8 @@
 
 namespace orvenda {
 namespace {
+
+using test_support::ProblemOf;
 
 using test_support::ReadFile;
 using test_support::WriteFile;
@@ -102,12 +105,12 @@ protected:
 TEST_F(Recovery, WhatTheJournalWroteIsOfferedAtTheNextStart) {
     {
         RecoveryJournal journal(folder());
-        ASSERT_EQ(journal.open(), "");
+        ASSERT_EQ(ProblemOf(journal.open()), "");
         journal.setChart(3);
         journal.append(Records({1, 2}, 1));
         journal.setUnsaved(true);
         journal.append(EncodeJournalRow(Row(3), 3));
-        ASSERT_EQ(journal.flush(), "");
+        ASSERT_EQ(ProblemOf(journal.flush()), "");
         EXPECT_EQ(journal.path(), path("recovery-1.orv"));
         // The program is killed here: its file stays, its lock goes with it.
     }
@@ -222,11 +225,11 @@ TEST_F(Recovery, EveryChangeLeavesTheSessionAsItStands) {
         {"a saved row deleted", [](RecoveryJournal& j) { j.removeRow(0); }, {11, 12, 13}, 2, 1, 1},
     };
     RecoveryJournal journal(folder());
-    ASSERT_EQ(journal.open(), "");
+    ASSERT_EQ(ProblemOf(journal.open()), "");
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.change(journal);
-        ASSERT_EQ(journal.flush(), "");
+        ASSERT_EQ(ProblemOf(journal.flush()), "");
         if (step.rows.empty()) {
             EXPECT_FALSE(QFile::exists(journal.path()));
             continue;
@@ -248,7 +251,7 @@ TEST_F(Recovery, EveryChangeLeavesTheSessionAsItStands) {
 
 TEST_F(Recovery, ManyChangesAtOnceEndInTheLastState) {
     RecoveryJournal journal(folder());
-    ASSERT_EQ(journal.open(), "");
+    ASSERT_EQ(ProblemOf(journal.open()), "");
     journal.setChart(1);
     for (int i = 1; i <= 300; ++i) {
         journal.append(EncodeJournalRow(Row(i), 1));
@@ -257,7 +260,7 @@ TEST_F(Recovery, ManyChangesAtOnceEndInTheLastState) {
     for (int i = 0; i < 100; ++i) {
         journal.removeRow(0);
     }
-    ASSERT_EQ(journal.flush(), "");
+    ASSERT_EQ(ProblemOf(journal.flush()), "");
     const JournalState state = onDisk(journal);
     ASSERT_EQ(state.rowCount(), 200);
     const DecodedSession decoded = DecodeSession(state.records);
@@ -290,11 +293,11 @@ TEST_F(Recovery, ACoordinateNeverComputedStaysUncomputed) {
     const SessionTable table = TableOf({Row(1), row});
     {
         RecoveryJournal journal(folder());
-        ASSERT_EQ(journal.open(), "");
+        ASSERT_EQ(ProblemOf(journal.open()), "");
         journal.setChart(2);
         journal.append(EncodeJournalRows(table, 0, 1, 2));
         journal.setUnsaved(true);
-        ASSERT_EQ(journal.flush(), "");
+        ASSERT_EQ(ProblemOf(journal.flush()), "");
     }
     const std::vector<RecoveryOffer> offers = RecoveryOffer::Find(folder());
     ASSERT_EQ(offers.size(), 1u);
@@ -422,14 +425,14 @@ TEST_F(Recovery, TheLastWrittenFileIsOfferedFirst) {
 TEST_F(Recovery, YesRemovesTheFileOnceTheJournalHoldsTheRows) {
     leave(1, {1, 2}, 6);
     RecoveryJournal journal(folder());
-    ASSERT_EQ(journal.open(), "");
+    ASSERT_EQ(ProblemOf(journal.open()), "");
     EXPECT_EQ(journal.slot(), 2);  // slot 1 holds a file left behind
     std::vector<RecoveryOffer> offers = RecoveryOffer::Find(folder());
     ASSERT_EQ(offers.size(), 1u);
     ASSERT_TRUE(offers[0].ok());
     journal.reset(EncodeSession(TableOf(offers[0].session().rows), offers[0].mapNumber()).bytes,
                   offers[0].mapNumber(), true);
-    ASSERT_EQ(journal.flush(), "");
+    ASSERT_EQ(ProblemOf(journal.flush()), "");
     EXPECT_EQ(offers[0].restored(), "");
     EXPECT_FALSE(QFile::exists(RecoveryFilePath(folder(), 1)));
     EXPECT_EQ(onDisk(journal).records, Records({1, 2}, 6));
@@ -437,19 +440,19 @@ TEST_F(Recovery, YesRemovesTheFileOnceTheJournalHoldsTheRows) {
 
 TEST_F(Recovery, TwoProgramsUseTwoFilesAndOnlyFilesOfEndedProgramsAreOffered) {
     RecoveryJournal first(folder());
-    ASSERT_EQ(first.open(), "");
+    ASSERT_EQ(ProblemOf(first.open()), "");
     first.setChart(1);
     first.append(Records({1}, 1));
     first.setUnsaved(true);
     auto second = std::make_unique<RecoveryJournal>(folder());
-    ASSERT_EQ(second->open(), "");
+    ASSERT_EQ(ProblemOf(second->open()), "");
     second->setChart(1);
     EXPECT_EQ(first.slot(), 1);
     EXPECT_EQ(second->slot(), 2);
     second->append(Records({2}, 1));
     second->setUnsaved(true);
-    ASSERT_EQ(first.flush(), "");
-    ASSERT_EQ(second->flush(), "");
+    ASSERT_EQ(ProblemOf(first.flush()), "");
+    ASSERT_EQ(ProblemOf(second->flush()), "");
     EXPECT_EQ(onDisk(first).records, Records({1}, 1));
     EXPECT_EQ(onDisk(*second).records, Records({2}, 1));
 
@@ -466,7 +469,7 @@ TEST_F(Recovery, TwoProgramsUseTwoFilesAndOnlyFilesOfEndedProgramsAreOffered) {
     }
     // A third program neither takes the running one's slot nor the left file's.
     RecoveryJournal third(folder());
-    ASSERT_EQ(third.open(), "");
+    ASSERT_EQ(ProblemOf(third.open()), "");
     EXPECT_EQ(third.slot(), 3);
 }
 
@@ -476,7 +479,7 @@ TEST_F(Recovery, TemporaryFilesOfKilledWritesAreRemoved) {
     leave(4, {1}, 2);
     {
         RecoveryJournal journal(folder());
-        ASSERT_EQ(journal.open(), "");
+        ASSERT_EQ(ProblemOf(journal.open()), "");
         EXPECT_EQ(journal.slot(), 1);
         EXPECT_FALSE(QFile::exists(RecoveryTempPath(folder(), 1)));
         EXPECT_TRUE(QFile::exists(RecoveryTempPath(folder(), 4)));  // slot 4 is not ours
@@ -490,7 +493,7 @@ TEST_F(Recovery, TemporaryFilesOfKilledWritesAreRemoved) {
 TEST_F(Recovery, AFolderThatCannotBeMadeIsReported) {
     ASSERT_TRUE(WriteFile(path("file"), "x"));
     RecoveryJournal journal(path("file/recovery"));
-    const QString message = journal.open();
+    const QString message = ProblemOf(journal.open());
     EXPECT_TRUE(message.contains(QDir::toNativeSeparators(path("file/recovery"))))
         << message.toStdString();
     EXPECT_FALSE(journal.isOpen());
@@ -501,7 +504,7 @@ TEST_F(Recovery, AFolderThatCannotBeMadeIsReported) {
 // no temporary file is left; when the disk has room again the journal catches up.
 TEST_F(Recovery, AWriteThatFailsKeepsTheLastCompleteFile) {
     RecoveryJournal journal(folder());
-    ASSERT_EQ(journal.open(), "");
+    ASSERT_EQ(ProblemOf(journal.open()), "");
     std::atomic<int> reported = 0;
     QObject::connect(
         &journal, &RecoveryJournal::writeFailed, &journal, [&reported] { ++reported; },
@@ -509,15 +512,15 @@ TEST_F(Recovery, AWriteThatFailsKeepsTheLastCompleteFile) {
     journal.setChart(3);
     journal.append(Records({1}, 3));
     journal.setUnsaved(true);
-    ASSERT_EQ(journal.flush(), "");
+    ASSERT_EQ(ProblemOf(journal.flush()), "");
     QString message;
     {
         test_support::FileSizeLimit limit(2 * recordSize);
         ASSERT_TRUE(limit.ok());
         journal.append(Records({2, 3}, 3));
-        message = journal.flush();
+        message = ProblemOf(journal.flush());
         journal.append(Records({4}, 3));
-        journal.flush();
+        static_cast<void>(journal.flush());
     }
     EXPECT_TRUE(message.contains(QDir::toNativeSeparators(journal.path())))
         << message.toStdString();
@@ -526,7 +529,7 @@ TEST_F(Recovery, AWriteThatFailsKeepsTheLastCompleteFile) {
     EXPECT_EQ(entries(), (QStringList{"recovery-1.lock", "recovery-1.orv"}));
 
     journal.removeRow(3);
-    EXPECT_EQ(journal.flush(), "");
+    EXPECT_EQ(ProblemOf(journal.flush()), "");
     EXPECT_EQ(onDisk(journal).records, Records({1, 2, 3}, 3));
 }
 #endif
@@ -536,21 +539,21 @@ TEST_F(Recovery, AWriteThatFailsKeepsTheLastCompleteFile) {
 // last restorable one until the chart comes; then trailer and records agree.
 TEST_F(Recovery, NoFileIsWrittenForRowsWithoutAChart) {
     RecoveryJournal journal(folder());
-    ASSERT_EQ(journal.open(), "");
+    ASSERT_EQ(ProblemOf(journal.open()), "");
     journal.append(Records({1, 2}, 1));
     journal.setUnsaved(true);
-    ASSERT_EQ(journal.flush(), "");
+    ASSERT_EQ(ProblemOf(journal.flush()), "");
     EXPECT_FALSE(QFile::exists(journal.path()));
     journal.setChart(3);
-    ASSERT_EQ(journal.flush(), "");
+    ASSERT_EQ(ProblemOf(journal.flush()), "");
     EXPECT_EQ(onDisk(journal).records, Records({1, 2}, 3));
     EXPECT_EQ(onDisk(journal).mapNumber, 3);
 
     journal.reset(Records({4}, 1), 0, true);  // no chart
-    ASSERT_EQ(journal.flush(), "");
+    ASSERT_EQ(ProblemOf(journal.flush()), "");
     EXPECT_EQ(onDisk(journal).records, Records({1, 2}, 3)) << "the last restorable state stays";
     journal.setChart(6);
-    ASSERT_EQ(journal.flush(), "");
+    ASSERT_EQ(ProblemOf(journal.flush()), "");
     EXPECT_EQ(onDisk(journal).records, Records({4}, 6));
     EXPECT_EQ(onDisk(journal).mapNumber, 6);
 }
@@ -634,18 +637,18 @@ TEST_F(Recovery, ARestoredSessionKeepsItsCounts) {
         ASSERT_TRUE(offers[0].ok()) << offers[0].problem().toStdString();
         question = offers[0].question();
         RecoveryJournal journal(folder());
-        ASSERT_EQ(journal.open(), "");
+        ASSERT_EQ(ProblemOf(journal.open()), "");
         journal.setChart(offers[0].mapNumber());
         journal.append(EncodeSession(TableOf(offers[0].session().rows), 8).bytes);
         journal.setUnsaved(true);
         journal.setSavedRows(offers[0].meteorCount() - offers[0].unsavedMeteorCount(),
                              offers[0].deletedMeteorCount());
-        ASSERT_EQ(journal.flush(), "");
+        ASSERT_EQ(ProblemOf(journal.flush()), "");
         ASSERT_EQ(offers[0].restored(), "");
         EXPECT_EQ(onDisk(journal).newRows, 2);
         EXPECT_EQ(onDisk(journal).deletedRows, 1);
         journal.removeRow(0);  // a saved one
-        ASSERT_EQ(journal.flush(), "");
+        ASSERT_EQ(ProblemOf(journal.flush()), "");
         EXPECT_EQ(onDisk(journal).newRows, 2);
         EXPECT_EQ(onDisk(journal).deletedRows, 2);
         journal.removeRow(3);  // a new one
@@ -654,7 +657,7 @@ TEST_F(Recovery, ARestoredSessionKeepsItsCounts) {
         journal.removeRow(0);  // another saved one
         journal.removeRow(0);  // the last saved one
         journal.append(Records({7}, 8));
-        ASSERT_EQ(journal.flush(), "");
+        ASSERT_EQ(ProblemOf(journal.flush()), "");
         EXPECT_EQ(onDisk(journal).newRows, 3);
         EXPECT_EQ(onDisk(journal).deletedRows, 4);
     }
@@ -669,16 +672,16 @@ TEST_F(Recovery, TheFormsTextsAreKeptWithTheMeteors) {
     const JournalForm form{"23:41:07", "2024-08-12", "Perseiden, Sonneberg – Süd", "OND", "KOVJA"};
     {
         RecoveryJournal journal(folder());
-        ASSERT_EQ(journal.open(), "");
+        ASSERT_EQ(ProblemOf(journal.open()), "");
         journal.setChart(2);
         journal.append(Records({1}, 2));
         journal.setUnsaved(true);
         journal.setForm(form);
-        ASSERT_EQ(journal.flush(), "");
+        ASSERT_EQ(ProblemOf(journal.flush()), "");
         EXPECT_EQ(onDisk(journal).form, form);
         // A change of the form alone brings the file up to date.
         journal.setForm({"23:50", "2024-08-12", "Perseiden, Sonneberg – Süd", "OND", "KOVJA"});
-        ASSERT_EQ(journal.flush(), "");
+        ASSERT_EQ(ProblemOf(journal.flush()), "");
         EXPECT_EQ(onDisk(journal).form.time, "23:50");
         journal.setForm(form);
     }
@@ -766,7 +769,7 @@ TEST_F(StaleLocks, AFileWhoseProgramMayLiveWaits) {
         ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
         EXPECT_TRUE(RecoveryOffer::Find(folder()).empty());
         RecoveryJournal journal(folder());
-        ASSERT_EQ(journal.open(), "");
+        ASSERT_EQ(ProblemOf(journal.open()), "");
         EXPECT_EQ(journal.slot(), 2);
         ::close(fd);
     }
@@ -788,10 +791,10 @@ TEST_F(StaleLocks, AStaleLockWithoutAFileIsTakenOver) {
     lockFile(1, QByteArray(), 3600);
     lockFile(2, otherComputer, 3600);
     RecoveryJournal first(folder());
-    ASSERT_EQ(first.open(), "");
+    ASSERT_EQ(ProblemOf(first.open()), "");
     EXPECT_EQ(first.slot(), 1);
     RecoveryJournal second(folder());
-    ASSERT_EQ(second.open(), "");
+    ASSERT_EQ(ProblemOf(second.open()), "");
     EXPECT_EQ(second.slot(), 2);
     // Taken, a slot shows held to others: by its lock file's content, and by
     // its file lock to a program that cannot read that content.
@@ -831,7 +834,7 @@ TEST_F(Recovery, SavingOverARecoveryFileIsRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         EXPECT_EQ(isRecoveryFile(c.path, own), c.refused);
-        const QString message = recoveryFileWriteProblem(c.path, own);
+        const QString message = ProblemOf(checkNotRecoveryFile(c.path, own));
         EXPECT_EQ(message.isEmpty(), !c.refused);
         if (c.refused) {
             EXPECT_TRUE(message.contains(QDir::toNativeSeparators(c.path)))

@@ -15,9 +15,12 @@
 #include "session/session_file.h"
 #include "tests/support/files.h"
 #include "tests/support/meteor_rows.h"
+#include "tests/support/problem_of.h"
 
 namespace orvenda {
 namespace {
+
+using test_support::ProblemOf;
 
 using test_support::MeteorRow;
 using test_support::MeteorRows;
@@ -165,11 +168,11 @@ class JournalFollowing : public SessionDocumentFiles {
 protected:
     void SetUp() override {
         journal_ = std::make_unique<RecoveryJournal>(dir_.filePath(QStringLiteral("recovery")));
-        ASSERT_EQ(journal_->open(), QString());
+        ASSERT_EQ(ProblemOf(journal_->open()), QString());
     }
     // The recovery file's state once everything is written; none without a file.
     std::optional<JournalState> OnDisk() {
-        EXPECT_EQ(journal_->flush(), QString());
+        EXPECT_EQ(ProblemOf(journal_->flush()), QString());
         if (!QFileInfo::exists(journal_->path())) {
             return std::nullopt;
         }
