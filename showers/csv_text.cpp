@@ -1,5 +1,6 @@
 #include "csv_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -39,6 +40,8 @@ std::string_view TrimBlanks(std::string_view text) {
 // misplaced or left open.
 std::optional<std::vector<std::string>> SplitFields(std::string_view line, std::string& error) {
     std::vector<std::string> fields;
+    // At most one field more than commas: one allocation per line.
+    fields.reserve(static_cast<std::size_t>(std::count(line.begin(), line.end(), ',')) + 1);
     std::size_t i = 0;
     for (;;) {
         std::string field;
