@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <numbers>
 #include <random>
@@ -90,6 +91,12 @@ inline double FastArcCos(double x) {
     return x >= 0 ? r : std::numbers::pi - r;
 }
 
+// floor(x) for the cell indices of the grid's rings (no library call).
+inline long FloorToLong(double x) {
+    const auto truncated = static_cast<long>(x);
+    return truncated - static_cast<long>(x < static_cast<double>(truncated));
+}
+
 // A path ready for the grid: beginning, end and pole as floats, with its
 // velocity weight by the cosine of the distance from the beginning.
 struct PathFrame {
@@ -146,53 +153,170 @@ PathFrame FrameOf(const Vector& begin, const Vector& end, const std::vector<floa
     return frame;
 }
 
-// The grid's cell centres as columns (x and y of each cell; z and the
-// declination's sine and cosine per ring), for the inner loop.
-struct GridColumns {
-    std::vector<float> x;
-    std::vector<float> y;
-    std::vector<double> ringSin;
-    std::vector<double> ringCos;
-
-    static const GridColumns& instance() {
-        static const GridColumns columns = [] {
-            const RadiantGrid& grid = RadiantGrid::instance();
-            GridColumns made;
-            made.x.reserve(grid.cellCount());
-            made.y.reserve(grid.cellCount());
-            for (std::size_t cell = 0; cell < grid.cellCount(); ++cell) {
-                made.x.push_back(grid.unit(cell)[0]);
-                made.y.push_back(grid.unit(cell)[1]);
+// An equal-area grid of the whole sky: rings of equal height in declination,
+// south to north, ring j cut into max(1, round(cos dec / height)) cells of
+// equal width in right ascension starting at 0. The cell centres are kept as
+// columns (x and y of each cell; z and the declination's sine and cosine per
+// ring) for the grid's inner loop.
+class RingGrid {
+public:
+    explicit RingGrid(int rings) : rings_(rings), height_(180.0 / rings) {
+        std::size_t next = 0;
+        for (int ring = 0; ring < rings; ++ring) {
+            const double dec = (-90 + height_ * (ring + 0.5)) * kDegree;
+            const int cells =
+                std::max(1, static_cast<int>(std::lround(360 / height_ * std::cos(dec))));
+            start_.push_back(next);
+            count_.push_back(cells);
+            ringSin_.push_back(std::sin(dec));
+            ringCos_.push_back(std::cos(dec));
+            cellsPerRadian_.push_back(cells / (2 * std::numbers::pi));
+            next += static_cast<std::size_t>(cells);
+            for (int k = 0; k < cells; ++k) {
+                const double ra = (k + 0.5) * 2 * std::numbers::pi / cells;
+                x_.push_back(static_cast<float>(std::cos(dec) * std::cos(ra)));
+                y_.push_back(static_cast<float>(std::cos(dec) * std::sin(ra)));
             }
-            for (int ring = 0; ring < RadiantGrid::rings; ++ring) {
-                const double dec = (-90 + RadiantGrid::ringHeight * (ring + 0.5)) * kDegree;
-                made.ringSin.push_back(std::sin(dec));
-                made.ringCos.push_back(std::cos(dec));
-            }
-            return made;
-        }();
-        return columns;
+        }
+        start_.push_back(next);
     }
+
+    // The grid of the density shown and of the peaks' places: 0.5 degrees,
+    // the RadiantGrid.
+    static const RingGrid& fine() {
+        static const RingGrid grid(RadiantGrid::rings);
+        return grid;
+    }
+    // The grid of the significance: 1 degree, still fine against the
+    // plotting error's band (sigma 1.5 degrees by default), a quarter of the
+    // cells.
+    static const RingGrid& coarse() {
+        static const RingGrid grid(RadiantGrid::rings / 2);
+        return grid;
+    }
+
+    int rings() const { return rings_; }
+    double height() const { return height_; }  // degrees
+    std::size_t cellCount() const { return x_.size(); }
+    int ringCells(int ring) const { return count_[static_cast<std::size_t>(ring)]; }
+    std::size_t ringStart(int ring) const { return start_[static_cast<std::size_t>(ring)]; }
+    // The cells of rings first to last.
+    std::size_t ringsEnd(int last) const { return start_[static_cast<std::size_t>(last) + 1]; }
+    double ringSin(int ring) const { return ringSin_[static_cast<std::size_t>(ring)]; }
+    double ringCos(int ring) const { return ringCos_[static_cast<std::size_t>(ring)]; }
+    double ringCellsPerRadian(int ring) const {
+        return cellsPerRadian_[static_cast<std::size_t>(ring)];
+    }
+    const float* x() const { return x_.data(); }
+    const float* y() const { return y_.data(); }
+
+    int ringOf(double dec) const {
+        return std::clamp(static_cast<int>(std::floor((dec + 90) / height_)), 0, rings_ - 1);
+    }
+    std::size_t cellOf(SkyPosition position) const {
+        const int ring = ringOf(position.dec);
+        const int cells = ringCells(ring);
+        const int k = std::clamp(static_cast<int>(std::floor(Reduced(position.ra) / 360 * cells)),
+                                 0, cells - 1);
+        return ringStart(ring) + static_cast<std::size_t>(k);
+    }
+    std::size_t cellOf(const Vector& unit) const { return cellOf(PositionOf(unit)); }
+    // The centre of a cell.
+    Vector unit(std::size_t cell) const {
+        const auto ring = static_cast<std::size_t>(
+            std::upper_bound(start_.begin(), start_.end(), cell) - start_.begin() - 1);
+        return {x_[cell], y_[cell], static_cast<float>(ringSin_[ring])};
+    }
+
+    // Calls visit(cell, direction) for every cell within radius degrees.
+    template <typename Visit>
+    void forCellsNear(const Vector& centre, double radius, const Visit& visit) const {
+        const double reach = std::cos(radius * kDegree);
+        const int ring = ringOf(PositionOf(centre).dec);
+        const int reachRings = static_cast<int>(std::ceil(radius / height_)) + 1;
+        for (int r = std::max(0, ring - reachRings); r <= std::min(rings_ - 1, ring + reachRings);
+             ++r) {
+            const auto z = static_cast<float>(ringSin(r));
+            for (std::size_t cell = ringStart(r); cell < ringsEnd(r); ++cell) {
+                const Vector direction{x_[cell], y_[cell], z};
+                if (Dot(direction, centre) >= reach) {
+                    visit(cell, direction);
+                }
+            }
+        }
+    }
+
+    // Values given per cell, at a place between the cell centres: linear in
+    // right ascension along the two nearest rings, then linear between them.
+    float interpolated(const std::vector<float>& values, SkyPosition position) const {
+        const double t = (position.dec + 90) / height_ - 0.5;
+        const int below = std::clamp(static_cast<int>(std::floor(t)), 0, rings_ - 1);
+        const int above = std::min(below + 1, rings_ - 1);
+        const double up = std::clamp(t - below, 0.0, 1.0);
+        auto along = [&](int ring) {
+            const int cells = ringCells(ring);
+            const double u = Reduced(position.ra) / 360 * cells - 0.5;
+            const double floorU = std::floor(u);
+            const double across = u - floorU;
+            int k = static_cast<int>(floorU) % cells;
+            if (k < 0) {
+                k += cells;
+            }
+            const int next = (k + 1) % cells;
+            const std::size_t start = ringStart(ring);
+            return values[start + static_cast<std::size_t>(k)] * (1 - across) +
+                   values[start + static_cast<std::size_t>(next)] * across;
+        };
+        return static_cast<float>(along(below) * (1 - up) + along(above) * up);
+    }
+
+private:
+    int rings_;
+    double height_;                   // degrees
+    std::vector<std::size_t> start_;  // per ring, and the cell count at the end
+    std::vector<int> count_;
+    std::vector<double> ringSin_;
+    std::vector<double> ringCos_;
+    std::vector<double> cellsPerRadian_;
+    std::vector<float> x_;
+    std::vector<float> y_;
 };
 
-// A density map of the grid being filled, with the rings it was touched in.
+// A density map of a grid being filled, with the rings it was touched in.
 struct WorkMap {
+    const RingGrid* grid = nullptr;
     std::vector<float> values;
-    int firstRing = RadiantGrid::rings;
+    int firstRing = 0;
     int lastRing = -1;
 
-    void reset(const RadiantGrid& grid) {
-        if (values.size() != grid.cellCount()) {
-            values.assign(grid.cellCount(), 0.0F);
-        } else if (lastRing >= firstRing) {
-            const std::size_t from = grid.ringStart(firstRing);
-            const std::size_t to =
-                lastRing + 1 < RadiantGrid::rings ? grid.ringStart(lastRing + 1) : grid.cellCount();
-            std::fill(values.begin() + static_cast<std::ptrdiff_t>(from),
-                      values.begin() + static_cast<std::ptrdiff_t>(to), 0.0F);
+    bool touched() const { return lastRing >= firstRing; }
+    std::size_t firstCell() const { return touched() ? grid->ringStart(firstRing) : 0; }
+    std::size_t endCell() const { return touched() ? grid->ringsEnd(lastRing) : 0; }
+
+    void reset(const RingGrid& on) {
+        if (grid != &on || values.size() != on.cellCount()) {
+            grid = &on;
+            values.assign(on.cellCount(), 0.0F);
+        } else if (touched()) {
+            std::fill(values.begin() + static_cast<std::ptrdiff_t>(firstCell()),
+                      values.begin() + static_cast<std::ptrdiff_t>(endCell()), 0.0F);
         }
-        firstRing = RadiantGrid::rings;
+        firstRing = on.rings();
         lastRing = -1;
+    }
+
+    // Adds another map of the same grid.
+    void add(const WorkMap& other) {
+        if (!other.touched()) {
+            return;
+        }
+        firstRing = std::min(firstRing, other.firstRing);
+        lastRing = std::max(lastRing, other.lastRing);
+        const float* from = other.values.data();
+        float* sum = values.data();
+        for (std::size_t cell = other.firstCell(); cell < other.endCell(); ++cell) {
+            sum[cell] += from[cell];
+        }
     }
 };
 
@@ -270,20 +394,19 @@ void AddRunWithVelocity(const RingKernel& k, const std::vector<float>& velocity,
 
 // Adds the path's weights to the map: ring by ring, only the cells near
 // where the path's great circle crosses the ring behind its beginning.
-void Deposit(const PathFrame& path, const WeightTables& tables, const RadiantGrid& grid,
-             WorkMap& map) {
+void Deposit(const PathFrame& path, const WeightTables& tables, WorkMap& map) {
     if (!path.usable) {
         return;
     }
-    const GridColumns& columns = GridColumns::instance();
+    const RingGrid& grid = *map.grid;
     const double margin = tables.cutAngle;
     const double lowDec = path.minDec - margin;
     const double highDec = path.maxDec + margin;
-    const double ringRadians = RadiantGrid::ringHeight * kDegree;
+    const double ringRadians = grid.height() * kDegree;
     const int firstRing =
         std::max(0, static_cast<int>(std::floor((lowDec + std::numbers::pi / 2) / ringRadians)));
     const int lastRing =
-        std::min(RadiantGrid::rings - 1,
+        std::min(grid.rings() - 1,
                  static_cast<int>(std::floor((highDec + std::numbers::pi / 2) / ringRadians)));
     if (lastRing < firstRing) {
         return;
@@ -314,7 +437,6 @@ void Deposit(const PathFrame& path, const WeightTables& tables, const RadiantGri
         std::min(std::numbers::pi, std::numbers::pi / 4 + path.halfLength + margin + 2 * kDegree));
     const double cosBand = std::cos(margin);
     float* values = map.values.data();
-    constexpr double kTurn = 2 * std::numbers::pi;
 
     RingKernel kernel{};
     kernel.px = path.pole[0];
@@ -329,8 +451,8 @@ void Deposit(const PathFrame& path, const WeightTables& tables, const RadiantGri
     for (int ring = firstRing; ring <= lastRing; ++ring) {
         const long cells = grid.ringCells(ring);
         const std::size_t start = grid.ringStart(ring);
-        const double cosDec = columns.ringCos[static_cast<std::size_t>(ring)];
-        const double sinDec = columns.ringSin[static_cast<std::size_t>(ring)];
+        const double cosDec = grid.ringCos(ring);
+        const double sinDec = grid.ringSin(ring);
         kernel.pz = static_cast<float>(pz * sinDec);
         kernel.bz = static_cast<float>(path.begin[2] * sinDec);
         kernel.ez = static_cast<float>(path.end[2] * sinDec);
@@ -339,9 +461,11 @@ void Deposit(const PathFrame& path, const WeightTables& tables, const RadiantGri
         std::size_t runCount = 0;
         auto addArc = [&](long first, long count) {
             count = std::min(count, cells);
-            first %= cells;
+            // first lies within a turn on either side of 0.
             if (first < 0) {
                 first += cells;
+            } else if (first >= cells) {
+                first -= cells;
             }
             if (first + count <= cells) {
                 runs[runCount++] = {first, first + count};
@@ -356,8 +480,9 @@ void Deposit(const PathFrame& path, const WeightTables& tables, const RadiantGri
         if (radius < 1e-9 || cells < 8) {
             addArc(0, cells);
         } else {
-            const double low = (-band - shift) / radius;
-            const double high = (band - shift) / radius;
+            const double inverse = 1 / radius;
+            const double low = (-band - shift) * inverse;
+            const double high = (band - shift) * inverse;
             if (low > 1 || high < -1) {
                 continue;
             }
@@ -366,30 +491,25 @@ void Deposit(const PathFrame& path, const WeightTables& tables, const RadiantGri
             // Widened by more than FastArcCos's error: the kernel decides.
             const double inner = std::max(0.0, FastArcCos(cosInner) - 1e-4);
             const double outer = std::min(std::numbers::pi, FastArcCos(cosOuter) + 1e-4);
-            const double cellWidth = kTurn / static_cast<double>(cells);
-            auto cellAt = [&](double angle) {
-                return static_cast<long>(std::floor(angle / cellWidth));
-            };
-            // The arc centred at phi + side m, m = (inner + outer) / 2: its
-            // centre's angle theta along the circle lies within 45 degrees
-            // plus the reach of -45 degrees when its direction's dot product
-            // with backMiddle is at least the cosine of that (less the arc's
-            // half width, cosine being 1-Lipschitz). The centre lies in the
-            // band, so its projection on the plane is at least cosBand long.
-            // cos and sin of m from those of inner and outer (m lies in
-            // [0, pi]; its cosine is negative where inner + outer > pi).
-            const double sinInner = std::sqrt(std::max(0.0, 1 - cosInner * cosInner));
-            const double sinOuter = std::sqrt(std::max(0.0, 1 - cosOuter * cosOuter));
-            const double cosSum = cosInner * cosOuter - sinInner * sinOuter;
-            const double sinSum = sinInner * cosOuter + cosInner * sinOuter;
-            const double cosMiddle =
-                std::copysign(std::sqrt(std::max(0.0, (1 + cosSum) / 2)), sinSum);
-            const double sinMiddle = std::sqrt(std::max(0.0, (1 - cosSum) / 2));
-            auto behind = [&](double side, double halfWidth) {
+            const double cellsPerRadian = grid.ringCellsPerRadian(ring);
+            auto cellAt = [&](double angle) { return FloorToLong(angle * cellsPerRadian); };
+            // The arc [phi + side inner, phi + side outer] holds the point m
+            // where the great circle crosses the ring (or, where it does not
+            // reach the ring, comes nearest to it), cos m = -shift / radius.
+            // Every cell of the arc lies within the arc's width of it. The
+            // arc can hold cells behind the beginning when m's angle theta
+            // along the circle lies within 45 degrees plus the reach of -45
+            // degrees: when its direction's dot product with backMiddle is at
+            // least the cosine of that, less the arc's width (cosine being
+            // 1-Lipschitz). m lies in the band, so its projection on the
+            // plane is at least cosBand long.
+            const double cosMiddle = std::clamp(-shift * inverse, -1.0, 1.0);
+            const double sinMiddle = std::sqrt(1 - cosMiddle * cosMiddle);
+            auto behind = [&](double side, double width) {
                 const double cosRa = cosPhi * cosMiddle - side * sinPhi * sinMiddle;
                 const double sinRa = sinPhi * cosMiddle + side * cosPhi * sinMiddle;
                 const Vector c{cosDec * cosRa, cosDec * sinRa, sinDec};
-                const double limit = cosReach - halfWidth * cosDec;
+                const double limit = cosReach - width * cosDec;
                 return Dot(backMiddle, c) >= (limit > 0 ? limit * cosBand : limit);
             };
             // Two arcs, [phi + inner, phi + outer] and [phi - outer, phi - inner],
@@ -401,11 +521,11 @@ void Deposit(const PathFrame& path, const WeightTables& tables, const RadiantGri
             if (aCount + bCount >= cells) {
                 addArc(0, cells);
             } else {
-                const double halfWidth = (outer - inner) / 2 + cellWidth;
-                if (behind(1, halfWidth)) {
+                const double width = outer - inner + 2 / cellsPerRadian;
+                if (behind(1, width)) {
                     addArc(a0, aCount);
                 }
-                if (behind(-1, halfWidth)) {
+                if (behind(-1, width)) {
                     addArc(b0, bCount);
                 }
             }
@@ -427,11 +547,10 @@ void Deposit(const PathFrame& path, const WeightTables& tables, const RadiantGri
             const std::size_t offset = start + static_cast<std::size_t>(from);
             const auto n = static_cast<std::size_t>(to - from);
             if (path.velocity != nullptr) {
-                AddRunWithVelocity(kernel, *path.velocity, columns.x.data() + offset,
-                                   columns.y.data() + offset, values + offset, n);
+                AddRunWithVelocity(kernel, *path.velocity, grid.x() + offset, grid.y() + offset,
+                                   values + offset, n);
             } else {
-                AddRun(kernel, columns.x.data() + offset, columns.y.data() + offset,
-                       values + offset, n);
+                AddRun(kernel, grid.x() + offset, grid.y() + offset, values + offset, n);
             }
         }
     }
@@ -554,21 +673,14 @@ struct WindowData {
 // The grid
 
 RadiantGrid::RadiantGrid() {
-    start_.reserve(rings);
-    count_.reserve(rings);
-    std::size_t next = 0;
+    const RingGrid& grid = RingGrid::fine();
     for (int ring = 0; ring < rings; ++ring) {
-        const double dec = (-90 + ringHeight * (ring + 0.5)) * kDegree;
-        const int cells =
-            std::max(1, static_cast<int>(std::lround(360 / ringHeight * std::cos(dec))));
-        start_.push_back(next);
-        count_.push_back(cells);
-        next += static_cast<std::size_t>(cells);
-        for (int k = 0; k < cells; ++k) {
-            const double ra = (k + 0.5) * 2 * std::numbers::pi / cells;
-            unit_.push_back(ToFloat(
-                {std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec)}));
-        }
+        start_.push_back(grid.ringStart(ring));
+        count_.push_back(grid.ringCells(ring));
+    }
+    unit_.reserve(grid.cellCount());
+    for (std::size_t cell = 0; cell < grid.cellCount(); ++cell) {
+        unit_.push_back(ToFloat(grid.unit(cell)));
     }
 }
 
@@ -849,28 +961,42 @@ void ParallelFor(std::size_t count, std::size_t threads, const Body& body) {
     }
 }
 
-// The search of one window of solar longitude.
+// The search of one window of solar longitude. Its maps: the paths' own on
+// the fine grid (the density shown, where peaks lie), their own on the coarse
+// grid and the background maps on the coarse grid (the significance). Only
+// the largest excess of a background map matters, and it is compared with
+// the own map's excess on the same grid: like with like, at a quarter of the
+// cells.
 class WindowSearch {
 public:
+    static constexpr std::size_t kFineOwn = 0;
+    static constexpr std::size_t kOwn = 1;
+    static constexpr std::size_t kFirstBackground = 2;
+
     WindowSearch(const RadiantSearchSettings& settings, const WeightTables& tables,
                  std::size_t threads)
         : settings_(settings),
           tables_(tables),
-          grid_(RadiantGrid::instance()),
-          mapCount_(static_cast<std::size_t>(std::max(3, settings.backgroundMaps)) + 1),
+          fine_(RingGrid::fine()),
+          coarse_(RingGrid::coarse()),
+          mapCount_(MapsPerPath(settings)),
           threads_(threads),
           maps_(mapCount_),
           later_(mapCount_) {}
+
+    // The maps each path is spread on.
+    static std::size_t MapsPerPath(const RadiantSearchSettings& settings) {
+        return static_cast<std::size_t>(std::max(3, settings.backgroundMaps)) + kFirstBackground;
+    }
 
     // Given the windows' half windows, the maps of the half windows a window
     // needs: which of them the window's first half reuses from the window
     // before.
     static bool Reuses(std::size_t cached, std::size_t firstSlice) { return cached == firstSlice; }
 
-    // Fills the window's own map (index 0) and its background maps as the
-    // sums of those of its two half windows (each path is then spread once
-    // per map, not once per window), the second half's kept for the next
-    // window; false when cancelled.
+    // Fills the window's maps as the sums of those of its two half windows
+    // (each path is then spread once per map, not once per window), the
+    // second half's kept for the next window; false when cancelled.
     bool fillMaps(const WindowData& data, const std::vector<SliceData>& slices,
                   const std::function<bool()>& cancelled,
                   const std::function<void(std::size_t)>& done) {
@@ -886,24 +1012,7 @@ public:
             cached_ = npos;
             return false;
         }
-        ParallelFor(mapCount_, threads_, [&](std::size_t m) {
-            WorkMap& map = maps_[m];
-            const WorkMap& half = later_[m];
-            if (half.lastRing < half.firstRing) {
-                return;
-            }
-            map.firstRing = std::min(map.firstRing, half.firstRing);
-            map.lastRing = std::max(map.lastRing, half.lastRing);
-            const std::size_t from = grid_.ringStart(half.firstRing);
-            const std::size_t to = half.lastRing + 1 < RadiantGrid::rings
-                                       ? grid_.ringStart(half.lastRing + 1)
-                                       : grid_.cellCount();
-            const float* b = half.values.data();
-            float* sum = map.values.data();
-            for (std::size_t cell = from; cell < to; ++cell) {
-                sum[cell] += b[cell];
-            }
-        });
+        ParallelFor(mapCount_, threads_, [&](std::size_t m) { maps_[m].add(later_[m]); });
         cached_ = first + 1;
         return true;
     }
@@ -911,7 +1020,8 @@ public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
 private:
-    // Fills a half window's own map and background maps; false when cancelled.
+    // Fills a half window's maps; false when cancelled. The fine map, the
+    // largest task, goes first.
     bool fillSlice(std::size_t sliceIndex, const SliceData& data, std::vector<WorkMap>& maps,
                    const std::function<bool()>& cancelled,
                    const std::function<void(std::size_t)>& done) {
@@ -922,17 +1032,19 @@ private:
                 return;
             }
             WorkMap& map = maps[m];
-            map.reset(grid_);
-            std::mt19937_64 random(Mix(settings_.seed, sliceIndex, m));
+            map.reset(m == kFineOwn ? fine_ : coarse_);
+            // Background map k (1 to the number of them) turns its paths
+            // by the random numbers of (seed, half window, k).
+            std::mt19937_64 random(Mix(settings_.seed, sliceIndex, m == kFineOwn ? 0 : m - kOwn));
             std::uniform_real_distribution<double> turn(0, 2 * std::numbers::pi);
             for (std::size_t i = 0; i < data.begins.size(); ++i) {
                 if ((i & 511) == 511 && cancelled()) {
                     stop = true;
                     return;
                 }
-                if (m == 0) {
+                if (m < kFirstBackground) {
                     Deposit(FrameOf(data.begins[i], data.ends[i], data.velocities[i]), tables_,
-                            grid_, map);
+                            map);
                 } else {
                     // A direction that keeps the path on its chart; the
                     // last one tried when none of a few does.
@@ -945,8 +1057,7 @@ private:
                             break;
                         }
                     }
-                    Deposit(FrameOf(turned.first, turned.second, data.velocities[i]), tables_,
-                            grid_, map);
+                    Deposit(FrameOf(turned.first, turned.second, data.velocities[i]), tables_, map);
                 }
             }
             done(data.begins.size());
@@ -955,54 +1066,53 @@ private:
     }
 
 public:
-    // The excess of the own map over the background, in each cell's
-    // background standard deviations (with a floor, so that a few chance
-    // crossings where hardly any path reaches do not count as an excess),
-    // and the largest such excess of each background map, each measured
-    // against the other background maps.
+    // On the coarse grid: the excess of the own map over the background, in
+    // each cell's background standard deviations (with a floor, so that a few
+    // chance crossings where hardly any path reaches do not count as an
+    // excess), and the largest such excess of each background map, each
+    // measured against the other background maps.
     void compare() {
-        firstCell_ = grid_.cellCount();
+        firstCell_ = coarse_.cellCount();
         lastCell_ = 0;
-        for (const WorkMap& map : maps_) {
-            if (map.lastRing >= map.firstRing) {
-                firstCell_ = std::min(firstCell_, grid_.ringStart(map.firstRing));
-                lastCell_ = std::max(lastCell_, map.lastRing + 1 < RadiantGrid::rings
-                                                    ? grid_.ringStart(map.lastRing + 1)
-                                                    : grid_.cellCount());
+        for (std::size_t m = kOwn; m < mapCount_; ++m) {
+            if (maps_[m].touched()) {
+                firstCell_ = std::min(firstCell_, maps_[m].firstCell());
+                lastCell_ = std::max(lastCell_, maps_[m].endCell());
             }
         }
-        excess_.assign(grid_.cellCount(), 0.0F);
-        surplus_.assign(grid_.cellCount(), 0.0F);
-        maxima_.assign(mapCount_ - 1, 0.0);
+        const std::size_t backgroundCount = mapCount_ - kFirstBackground;
+        excess_.assign(coarse_.cellCount(), 0.0F);
+        mean_.assign(coarse_.cellCount(), 0.0F);
+        maxima_.assign(backgroundCount, 0.0);
         if (lastCell_ <= firstCell_) {
             return;
         }
         constexpr std::size_t kChunk = 4096;
         const std::size_t chunks = (lastCell_ - firstCell_ + kChunk - 1) / kChunk;
         std::vector<std::vector<float>> chunkMaxima(chunks);
-        const auto backgrounds = static_cast<float>(mapCount_ - 1);
+        const auto backgrounds = static_cast<float>(backgroundCount);
         ParallelFor(chunks, threads_, [&](std::size_t chunk) {
             const std::size_t from = firstCell_ + chunk * kChunk;
             const std::size_t to = std::min(lastCell_, from + kChunk);
             const std::size_t n = to - from;
             std::vector<float> sum(n, 0.0F);
-            for (std::size_t m = 1; m < mapCount_; ++m) {
+            for (std::size_t m = kFirstBackground; m < mapCount_; ++m) {
                 const float* values = maps_[m].values.data() + from;
                 for (std::size_t i = 0; i < n; ++i) {
                     sum[i] += values[i];
                 }
             }
-            const float* own = maps_[0].values.data() + from;
+            const float* own = maps_[kOwn].values.data() + from;
             for (std::size_t i = 0; i < n; ++i) {
                 const float mean = sum[i] / backgrounds;
                 excess_[from + i] = Excess(own[i], mean);
-                surplus_[from + i] = own[i] - mean;
+                mean_[from + i] = mean;
             }
             // Each background map against the others.
             std::vector<float>& maxima = chunkMaxima[chunk];
-            maxima.assign(mapCount_ - 1, 0.0F);
+            maxima.assign(backgroundCount, 0.0F);
             const float others = backgrounds - 1;
-            for (std::size_t m = 1; m < mapCount_; ++m) {
+            for (std::size_t m = kFirstBackground; m < mapCount_; ++m) {
                 const float* values = maps_[m].values.data() + from;
                 float largest = 0;
                 for (std::size_t i = 0; i < n; ++i) {
@@ -1011,17 +1121,18 @@ public:
                     const float mean = otherSum / others;
                     largest = std::max(largest, Excess(x, mean));
                 }
-                maxima[m - 1] = largest;
+                maxima[m - kFirstBackground] = largest;
             }
         });
         for (const std::vector<float>& maxima : chunkMaxima) {
-            for (std::size_t m = 0; m + 1 < mapCount_; ++m) {
+            for (std::size_t m = 0; m < backgroundCount; ++m) {
                 maxima_[m] = std::max(maxima_[m], static_cast<double>(maxima[m]));
             }
         }
     }
 
-    // The window's peaks, strongest first.
+    // The window's peaks, strongest first: the coarse cells of largest
+    // excess, each placed by the fine map.
     std::vector<RadiantPeak> peaks(const std::vector<RadiantSearchPath>& paths,
                                    const WindowData& data, const ShowerTable* showers) const {
         std::vector<RadiantPeak> found;
@@ -1032,9 +1143,10 @@ public:
         if (fit.scale > 0) {
             threshold = fit.location - fit.scale * std::log(-std::log1p(-reportProbability));
         }
+        const std::vector<float>& own = maps_[kOwn].values;
         std::vector<std::size_t> candidates;
         for (std::size_t cell = firstCell_; cell < lastCell_; ++cell) {
-            if (excess_[cell] >= threshold && maps_[0].values[cell] > 0) {
+            if (excess_[cell] >= threshold && own[cell] > 0) {
                 candidates.push_back(cell);
             }
         }
@@ -1048,8 +1160,7 @@ public:
             if (found.size() >= kPeaksPerWindow) {
                 break;
             }
-            const auto& u = grid_.unit(cell);
-            const Vector centre{u[0], u[1], u[2]};
+            const Vector centre = coarse_.unit(cell);
             bool near = false;
             for (const Vector& other : taken) {
                 if (Dot(other, centre) >= cosSeparation) {
@@ -1065,7 +1176,7 @@ public:
             const Vector refined = refinedPeak(centre);
             RadiantPeak peak;
             peak.position = PositionOf(refined);
-            peak.height = maps_[0].values[cell];
+            peak.height = maps_[kFineOwn].values[fine_.cellOf(peak.position)];
             peak.significance = SignificanceOfProbability(fit.exceedance(excess));
             for (std::size_t index : data.window.members) {
                 if (IsPeakMember(paths[index], peak.position, settings_.sigma)) {
@@ -1093,10 +1204,12 @@ public:
         return found;
     }
 
-    // Adds the window's own map to the density shown (the largest of all windows).
+    // Adds the window's own fine map to the density shown (the largest of
+    // all windows).
     void addDensity(std::vector<float>& density) const {
-        for (std::size_t cell = firstCell_; cell < lastCell_; ++cell) {
-            density[cell] = std::max(density[cell], maps_[0].values[cell]);
+        const WorkMap& own = maps_[kFineOwn];
+        for (std::size_t cell = own.firstCell(); cell < own.endCell(); ++cell) {
+            density[cell] = std::max(density[cell], own.values[cell]);
         }
     }
 
@@ -1114,18 +1227,32 @@ private:
     // The least background variance assumed anywhere, in paths.
     static constexpr float kLeastBackground = 1.0F;
 
+    // The paths' own surplus over the background in a cell of the fine grid:
+    // the background's mean interpolated from the coarse grid (it varies
+    // slowly, being the mean of paths turned at random).
+    float surplus(std::size_t fineCell, const Vector& direction) const {
+        return maps_[kFineOwn].values[fineCell] -
+               coarse_.interpolated(mean_, PositionOf(direction));
+    }
+
     // Where the peak lies: the excess finds it, but its largest value is
     // pulled towards where the background is thinner; the paths' own surplus
-    // over the background is not. Its largest value within 1.5 degrees, then
-    // the weighted mean direction of the cells within 1 degree of that whose
-    // surplus is more than half of it.
+    // over the background is not. Its largest value on the fine grid within
+    // 1.5 degrees, then the weighted mean direction of the cells within 1
+    // degree of that whose surplus is more than half of it.
     Vector refinedPeak(const Vector& centre) const {
-        const Vector best = largestNear(centre, 1.5);
-        const std::size_t bestCell = grid_.cellOf(best);
-        const double top = surplus_[bestCell];
+        Vector best = centre;
+        float top = -std::numeric_limits<float>::infinity();
+        fine_.forCellsNear(centre, 1.5, [&](std::size_t cell, const Vector& direction) {
+            const float value = surplus(cell, direction);
+            if (value > top) {
+                top = value;
+                best = direction;
+            }
+        });
         Vector sum{0, 0, 0};
-        forCellsNear(best, 1.0, [&](std::size_t cell, const Vector& direction) {
-            const double weight = surplus_[cell] - top / 2;
+        fine_.forCellsNear(best, 1.0, [&](std::size_t cell, const Vector& direction) {
+            const double weight = surplus(cell, direction) - top / 2;
             if (weight > 0) {
                 for (std::size_t axis = 0; axis < 3; ++axis) {
                     sum[axis] += weight * direction[axis];
@@ -1135,51 +1262,20 @@ private:
         return Dot(sum, sum) > 0 ? Normalised(sum) : best;
     }
 
-    // The centre of the cell of largest surplus within radius degrees.
-    Vector largestNear(const Vector& centre, double radius) const {
-        Vector best = centre;
-        float top = surplus_[grid_.cellOf(centre)];
-        forCellsNear(centre, radius, [&](std::size_t cell, const Vector& direction) {
-            if (surplus_[cell] > top) {
-                top = surplus_[cell];
-                best = direction;
-            }
-        });
-        return best;
-    }
-
-    // Calls visit(cell, direction) for every cell within radius degrees.
-    template <typename Visit>
-    void forCellsNear(const Vector& centre, double radius, const Visit& visit) const {
-        const double reach = std::cos(radius * kDegree);
-        const auto ring =
-            static_cast<int>(std::floor((PositionOf(centre).dec + 90) / RadiantGrid::ringHeight));
-        const int rings = static_cast<int>(std::ceil(radius / RadiantGrid::ringHeight)) + 1;
-        for (int r = std::max(0, ring - rings); r <= std::min(RadiantGrid::rings - 1, ring + rings);
-             ++r) {
-            for (int k = 0; k < grid_.ringCells(r); ++k) {
-                const std::size_t cell = grid_.ringStart(r) + static_cast<std::size_t>(k);
-                const auto& v = grid_.unit(cell);
-                const Vector direction{v[0], v[1], v[2]};
-                if (Dot(direction, centre) >= reach) {
-                    visit(cell, direction);
-                }
-            }
-        }
-    }
-
     const RadiantSearchSettings& settings_;
     const WeightTables& tables_;
-    const RadiantGrid& grid_;
+    const RingGrid& fine_;
+    const RingGrid& coarse_;
     std::size_t mapCount_;
     std::size_t threads_;
-    // The window's maps: its first half window's, to which those of the
-    // second (later_) are added.
+    // The window's maps (kFineOwn, kOwn, then the backgrounds): its first
+    // half window's, to which those of the second (later_) are added.
     std::vector<WorkMap> maps_;
     std::vector<WorkMap> later_;
-    std::size_t cached_ = npos;   // the half window later_ holds
-    std::vector<float> excess_;   // the own map's excess, see Excess
-    std::vector<float> surplus_;  // the own map less the background's mean
+    std::size_t cached_ = npos;  // the half window later_ holds
+    // On the coarse grid, the cells [firstCell_, lastCell_):
+    std::vector<float> excess_;  // the own map's excess, see Excess
+    std::vector<float> mean_;    // the background's mean
     std::vector<double> maxima_;
     std::size_t firstCell_ = 0;
     std::size_t lastCell_ = 0;
@@ -1195,7 +1291,7 @@ RadiantSearchResult SearchRadiants(const std::vector<RadiantSearchPath>& paths,
     RadiantSearchResult result;
     const RadiantGrid& grid = RadiantGrid::instance();
     const WeightTables tables(settings.sigma);
-    const std::size_t mapCount = static_cast<std::size_t>(std::max(3, settings.backgroundMaps)) + 1;
+    const std::size_t mapCount = WindowSearch::MapsPerPath(settings);
 
     std::vector<double> longitudes;
     longitudes.reserve(paths.size());
