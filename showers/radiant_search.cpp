@@ -179,7 +179,13 @@ public:
             }
         }
         start_.push_back(next);
+        x_.resize(next + kPadding, 0.0F);
+        y_.resize(next + kPadding, 0.0F);
     }
+
+    // Cells the grid's columns, and every map of the grid, hold beyond the
+    // last cell, so that a run of cells is filled four at a time to its end.
+    static constexpr std::size_t kPadding = 3;
 
     // The grid of the density shown and of the peaks' places: 0.5 degrees,
     // the RadiantGrid.
@@ -197,7 +203,7 @@ public:
 
     int rings() const { return rings_; }
     double height() const { return height_; }  // degrees
-    std::size_t cellCount() const { return x_.size(); }
+    std::size_t cellCount() const { return start_.back(); }
     int ringCells(int ring) const { return count_[static_cast<std::size_t>(ring)]; }
     std::size_t ringStart(int ring) const { return start_[static_cast<std::size_t>(ring)]; }
     // The cells of rings first to last.
@@ -294,9 +300,9 @@ struct WorkMap {
     std::size_t endCell() const { return touched() ? grid->ringsEnd(lastRing) : 0; }
 
     void reset(const RingGrid& on) {
-        if (grid != &on || values.size() != on.cellCount()) {
+        if (grid != &on || values.size() != on.cellCount() + RingGrid::kPadding) {
             grid = &on;
-            values.assign(on.cellCount(), 0.0F);
+            values.assign(on.cellCount() + RingGrid::kPadding, 0.0F);
         } else if (touched()) {
             std::fill(values.begin() + static_cast<std::ptrdiff_t>(firstCell()),
                       values.begin() + static_cast<std::ptrdiff_t>(endCell()), 0.0F);
@@ -336,14 +342,16 @@ using Float4 = float __attribute__((vector_size(16)));
 using Int4 = std::int32_t __attribute__((vector_size(16)));
 
 // Adds the path's weights to the cells [from, to) of one ring: the cells
+// Adds the path's weights to the cells [from, to) of one ring: the cells
 // within the band of its great circle that lie behind its beginning (closer
 // to the beginning than to the end, at most 90 degrees from it). Four cells
-// at a time without branches, the last few one by one.
+// at a time without branches; the last block reaches up to three cells
+// beyond the run (the grid and the maps are padded), adding nothing there.
 void AddRun(const RingKernel& k, const float* x, const float* y, float* values, std::size_t n) {
-    std::size_t i = 0;
     const Float4 zero = {0, 0, 0, 0};
     const Float4 one = {1, 1, 1, 1};
-    for (; i + 4 <= n; i += 4) {
+    const Int4 lanes = {0, 1, 2, 3};
+    for (std::size_t i = 0; i < n; i += 4) {
         Float4 cx;
         Float4 cy;
         Float4 value;
@@ -362,18 +370,10 @@ void AddRun(const RingKernel& k, const float* x, const float* y, float* values, 
         w *= w;
         w *= w;
         w *= w;
-        const Int4 inside = (s2 <= k.cut2) & (towardsBegin >= zero) & (towardsBegin > towardsEnd);
+        const Int4 inside = (s2 <= k.cut2) & (towardsBegin >= zero) & (towardsBegin > towardsEnd) &
+                            (lanes < static_cast<int>(n - i));
         value += reinterpret_cast<Float4>(reinterpret_cast<Int4>(w) & inside);
         std::memcpy(values + i, &value, sizeof value);
-    }
-    for (; i < n; ++i) {
-        const float s = k.px * x[i] + k.py * y[i] + k.pz;
-        const float towardsBegin = k.bx * x[i] + k.by * y[i] + k.bz;
-        const float towardsEnd = k.ex * x[i] + k.ey * y[i] + k.ez;
-        const float s2 = s * s;
-        if (s2 <= k.cut2 && towardsBegin >= 0 && towardsBegin > towardsEnd) {
-            values[i] += FastDecay(s2 * k.scale);
-        }
     }
 }
 
