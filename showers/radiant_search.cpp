@@ -185,7 +185,7 @@ public:
 
     // Cells the grid's columns, and every map of the grid, hold beyond the
     // last cell, so that a run of cells is filled four at a time to its end.
-    static constexpr std::size_t kPadding = 3;
+    static constexpr std::size_t kPadding = 7;
 
     // The grid of the density shown and of the peaks' places: 0.5 degrees,
     // the RadiantGrid.
@@ -338,8 +338,8 @@ struct RingKernel {
 
 // Four floats at a time (SSE2, the baseline of x86-64; other targets split
 // them as they can), with the mask of a comparison as four ints.
-using Float4 = float __attribute__((vector_size(16)));
-using Int4 = std::int32_t __attribute__((vector_size(16)));
+using Float4 = float __attribute__((vector_size(32)));
+using Int4 = std::int32_t __attribute__((vector_size(32)));
 
 // Adds the path's weights to the cells [from, to) of one ring: the cells
 // Adds the path's weights to the cells [from, to) of one ring: the cells
@@ -347,11 +347,12 @@ using Int4 = std::int32_t __attribute__((vector_size(16)));
 // to the beginning than to the end, at most 90 degrees from it). Four cells
 // at a time without branches; the last block reaches up to three cells
 // beyond the run (the grid and the maps are padded), adding nothing there.
-void AddRun(const RingKernel& k, const float* x, const float* y, float* values, std::size_t n) {
-    const Float4 zero = {0, 0, 0, 0};
-    const Float4 one = {1, 1, 1, 1};
-    const Int4 lanes = {0, 1, 2, 3};
-    for (std::size_t i = 0; i < n; i += 4) {
+inline __attribute__((always_inline)) void AddRun(const RingKernel& k, const float* x,
+                                                  const float* y, float* values, std::size_t n) {
+    const Float4 zero = {0, 0, 0, 0, 0, 0, 0, 0};
+    const Float4 one = {1, 1, 1, 1, 1, 1, 1, 1};
+    const Int4 lanes = {0, 1, 2, 3, 4, 5, 6, 7};
+    for (std::size_t i = 0; i < n; i += 8) {
         Float4 cx;
         Float4 cy;
         Float4 value;
@@ -394,7 +395,9 @@ void AddRunWithVelocity(const RingKernel& k, const std::vector<float>& velocity,
 
 // Adds the path's weights to the map: ring by ring, only the cells near
 // where the path's great circle crosses the ring behind its beginning.
-void Deposit(const PathFrame& path, const WeightTables& tables, WorkMap& map) {
+__attribute__((target_clones("avx2", "default"))) void Deposit(const PathFrame& path,
+                                                               const WeightTables& tables,
+                                                               WorkMap& map) {
     if (!path.usable) {
         return;
     }
@@ -459,7 +462,7 @@ void Deposit(const PathFrame& path, const WeightTables& tables, WorkMap& map) {
         // Runs of cells [from, to) of this ring, at most four.
         std::array<std::pair<long, long>, 4> runs{};
         std::size_t runCount = 0;
-        auto addArc = [&](long first, long count) {
+        auto addArc = [&](long first, long count) __attribute__((always_inline)) {
             count = std::min(count, cells);
             // first lies within a turn on either side of 0.
             if (first < 0) {
@@ -492,7 +495,9 @@ void Deposit(const PathFrame& path, const WeightTables& tables, WorkMap& map) {
             const double inner = std::max(0.0, FastArcCos(cosInner) - 1e-4);
             const double outer = std::min(std::numbers::pi, FastArcCos(cosOuter) + 1e-4);
             const double cellsPerRadian = grid.ringCellsPerRadian(ring);
-            auto cellAt = [&](double angle) { return FloorToLong(angle * cellsPerRadian); };
+            auto cellAt = [&](double angle) __attribute__((always_inline)) {
+                return FloorToLong(angle * cellsPerRadian);
+            };
             // The arc [phi + side inner, phi + side outer] holds the point m
             // where the great circle crosses the ring (or, where it does not
             // reach the ring, comes nearest to it), cos m = -shift / radius.
@@ -505,7 +510,7 @@ void Deposit(const PathFrame& path, const WeightTables& tables, WorkMap& map) {
             // plane is at least cosBand long.
             const double cosMiddle = std::clamp(-shift * inverse, -1.0, 1.0);
             const double sinMiddle = std::sqrt(1 - cosMiddle * cosMiddle);
-            auto behind = [&](double side, double width) {
+            auto behind = [&](double side, double width) __attribute__((always_inline)) {
                 const double cosRa = cosPhi * cosMiddle - side * sinPhi * sinMiddle;
                 const double sinRa = sinPhi * cosMiddle + side * cosPhi * sinMiddle;
                 const Vector c{cosDec * cosRa, cosDec * sinRa, sinDec};
