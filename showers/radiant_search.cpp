@@ -336,10 +336,11 @@ struct RingKernel {
     float scale;
 };
 
-// Four floats at a time (SSE2, the baseline of x86-64; other targets split
-// them as they can), with the mask of a comparison as four ints.
-using Float4 = float __attribute__((vector_size(32)));
-using Int4 = std::int32_t __attribute__((vector_size(32)));
+// Eight floats at a time (AVX2 where the processor has it, chosen at run
+// time; SSE2, the baseline of x86-64, as two halves; other targets split them
+// as they can), with the mask of a comparison as eight ints.
+using Float8 = float __attribute__((vector_size(32)));
+using Int8 = std::int32_t __attribute__((vector_size(32)));
 
 // Adds the path's weights to the cells [from, to) of one ring: the cells
 // Adds the path's weights to the cells [from, to) of one ring: the cells
@@ -349,31 +350,31 @@ using Int4 = std::int32_t __attribute__((vector_size(32)));
 // beyond the run (the grid and the maps are padded), adding nothing there.
 inline __attribute__((always_inline)) void AddRun(const RingKernel& k, const float* x,
                                                   const float* y, float* values, std::size_t n) {
-    const Float4 zero = {0, 0, 0, 0, 0, 0, 0, 0};
-    const Float4 one = {1, 1, 1, 1, 1, 1, 1, 1};
-    const Int4 lanes = {0, 1, 2, 3, 4, 5, 6, 7};
+    const Float8 zero = {0, 0, 0, 0, 0, 0, 0, 0};
+    const Float8 one = {1, 1, 1, 1, 1, 1, 1, 1};
+    const Int8 lanes = {0, 1, 2, 3, 4, 5, 6, 7};
     for (std::size_t i = 0; i < n; i += 8) {
-        Float4 cx;
-        Float4 cy;
-        Float4 value;
+        Float8 cx;
+        Float8 cy;
+        Float8 value;
         std::memcpy(&cx, x + i, sizeof cx);
         std::memcpy(&cy, y + i, sizeof cy);
         std::memcpy(&value, values + i, sizeof value);
-        const Float4 s = k.px * cx + k.py * cy + k.pz;
-        const Float4 towardsBegin = k.bx * cx + k.by * cy + k.bz;
-        const Float4 towardsEnd = k.ex * cx + k.ey * cy + k.ez;
-        const Float4 s2 = s * s;
-        Float4 w = one - s2 * (k.scale * (1.0F / 64));
-        w = reinterpret_cast<Float4>(reinterpret_cast<Int4>(w) & (w > zero));
+        const Float8 s = k.px * cx + k.py * cy + k.pz;
+        const Float8 towardsBegin = k.bx * cx + k.by * cy + k.bz;
+        const Float8 towardsEnd = k.ex * cx + k.ey * cy + k.ez;
+        const Float8 s2 = s * s;
+        Float8 w = one - s2 * (k.scale * (1.0F / 64));
+        w = reinterpret_cast<Float8>(reinterpret_cast<Int8>(w) & (w > zero));
         w *= w;
         w *= w;
         w *= w;
         w *= w;
         w *= w;
         w *= w;
-        const Int4 inside = (s2 <= k.cut2) & (towardsBegin >= zero) & (towardsBegin > towardsEnd) &
+        const Int8 inside = (s2 <= k.cut2) & (towardsBegin >= zero) & (towardsBegin > towardsEnd) &
                             (lanes < static_cast<int>(n - i));
-        value += reinterpret_cast<Float4>(reinterpret_cast<Int4>(w) & inside);
+        value += reinterpret_cast<Float8>(reinterpret_cast<Int8>(w) & inside);
         std::memcpy(values + i, &value, sizeof value);
     }
 }
@@ -966,6 +967,88 @@ void ParallelFor(std::size_t count, std::size_t threads, const Body& body) {
     }
 }
 
+// The least background variance assumed anywhere, in paths.
+constexpr float kLeastBackground = 1.0F;
+
+// 1 / sqrt(v) for v >= 1 to float precision: the classic first guess from
+// v's bits, then three Newton steps (each squares the relative error, at
+// most 0.035 at first). Only multiplications, eight lanes at a time.
+// (Vectors go by reference: passed by value, their calling convention would
+// differ between the AVX2 and the baseline code.)
+inline __attribute__((always_inline)) void InverseSqrt(const Float8& v, Float8& y) {
+    y = reinterpret_cast<Float8>(0x5f3759df - (reinterpret_cast<Int8>(v) >> 1));
+    const Float8 half = v * 0.5F;
+    y = y * (1.5F - half * y * y);
+    y = y * (1.5F - half * y * y);
+    y = y * (1.5F - half * y * y);
+}
+
+// How far cell values x lie above the mean of their background, in units of
+// the background's Poisson standard deviation (the variance of a sum of
+// weights up to 1 is at most its mean), with a floor of one path so that a
+// few chance crossings where hardly any path reaches do not stand out. The
+// variance measured from the background maps is not used: from a few maps
+// it is too uncertain where few paths reach, and those cells would then
+// decide every map's largest excess.
+inline __attribute__((always_inline)) void ExcessOf(const Float8& x, const Float8& mean,
+                                                    Float8& excess) {
+    const Float8 zero = {};
+    const Float8 positive = reinterpret_cast<Float8>(reinterpret_cast<Int8>(mean) & (mean > zero));
+    Float8 scale;
+    InverseSqrt(positive + kLeastBackground, scale);
+    excess = (x - mean) * scale;
+}
+
+// Compares cells [0, n) of the coarse maps, eight at a time (the maps and
+// the outputs are padded; cells beyond a map's touched rings hold 0 and give
+// an excess of 0): the background's mean, the own map's excess over it, and
+// the largest excess of each background map over the mean of the others.
+// sum holds n rounded up to eight values.
+__attribute__((target_clones("avx2", "default"))) void CompareCells(
+    const float* own, const std::vector<const float*>& backgrounds, std::size_t n, float* sum,
+    float* mean, float* excess, float* maxima) {
+    constexpr std::size_t kLanes = 8;
+    const std::size_t rounded = (n + kLanes - 1) / kLanes * kLanes;
+    std::fill(sum, sum + rounded, 0.0F);
+    for (const float* values : backgrounds) {
+        for (std::size_t i = 0; i < rounded; ++i) {
+            sum[i] += values[i];
+        }
+    }
+    const auto count = static_cast<float>(backgrounds.size());
+    const float perMap = 1 / count;
+    const float perOther = 1 / (count - 1);
+    for (std::size_t i = 0; i < rounded; i += kLanes) {
+        Float8 total;
+        Float8 x;
+        std::memcpy(&total, sum + i, sizeof total);
+        std::memcpy(&x, own + i, sizeof x);
+        const Float8 average = total * perMap;
+        Float8 e;
+        ExcessOf(x, average, e);
+        std::memcpy(mean + i, &average, sizeof average);
+        std::memcpy(excess + i, &e, sizeof e);
+    }
+    for (std::size_t m = 0; m < backgrounds.size(); ++m) {
+        const float* values = backgrounds[m];
+        Float8 largest = {};
+        for (std::size_t i = 0; i < rounded; i += kLanes) {
+            Float8 total;
+            Float8 x;
+            std::memcpy(&total, sum + i, sizeof total);
+            std::memcpy(&x, values + i, sizeof x);
+            Float8 e;
+            ExcessOf(x, (total - x) * perOther, e);
+            largest = e > largest ? e : largest;
+        }
+        float top = 0;
+        for (std::size_t lane = 0; lane < kLanes; ++lane) {
+            top = std::max(top, largest[lane]);
+        }
+        maxima[m] = top;
+    }
+}
+
 // The search of one window of solar longitude. Its maps: the paths' own on
 // the fine grid (the density shown, where peaks lie), their own on the coarse
 // grid and the background maps on the coarse grid (the significance). Only
@@ -1086,8 +1169,8 @@ public:
             }
         }
         const std::size_t backgroundCount = mapCount_ - kFirstBackground;
-        excess_.assign(coarse_.cellCount(), 0.0F);
-        mean_.assign(coarse_.cellCount(), 0.0F);
+        excess_.assign(coarse_.cellCount() + RingGrid::kPadding, 0.0F);
+        mean_.assign(coarse_.cellCount() + RingGrid::kPadding, 0.0F);
         maxima_.assign(backgroundCount, 0.0);
         if (lastCell_ <= firstCell_) {
             return;
@@ -1095,39 +1178,17 @@ public:
         constexpr std::size_t kChunk = 4096;
         const std::size_t chunks = (lastCell_ - firstCell_ + kChunk - 1) / kChunk;
         std::vector<std::vector<float>> chunkMaxima(chunks);
-        const auto backgrounds = static_cast<float>(backgroundCount);
         ParallelFor(chunks, threads_, [&](std::size_t chunk) {
             const std::size_t from = firstCell_ + chunk * kChunk;
             const std::size_t to = std::min(lastCell_, from + kChunk);
-            const std::size_t n = to - from;
-            std::vector<float> sum(n, 0.0F);
+            std::vector<const float*> backgrounds;
             for (std::size_t m = kFirstBackground; m < mapCount_; ++m) {
-                const float* values = maps_[m].values.data() + from;
-                for (std::size_t i = 0; i < n; ++i) {
-                    sum[i] += values[i];
-                }
+                backgrounds.push_back(maps_[m].values.data() + from);
             }
-            const float* own = maps_[kOwn].values.data() + from;
-            for (std::size_t i = 0; i < n; ++i) {
-                const float mean = sum[i] / backgrounds;
-                excess_[from + i] = Excess(own[i], mean);
-                mean_[from + i] = mean;
-            }
-            // Each background map against the others.
-            std::vector<float>& maxima = chunkMaxima[chunk];
-            maxima.assign(backgroundCount, 0.0F);
-            const float others = backgrounds - 1;
-            for (std::size_t m = kFirstBackground; m < mapCount_; ++m) {
-                const float* values = maps_[m].values.data() + from;
-                float largest = 0;
-                for (std::size_t i = 0; i < n; ++i) {
-                    const float x = values[i];
-                    const float otherSum = sum[i] - x;
-                    const float mean = otherSum / others;
-                    largest = std::max(largest, Excess(x, mean));
-                }
-                maxima[m - kFirstBackground] = largest;
-            }
+            std::vector<float> sum(kChunk);
+            chunkMaxima[chunk].resize(backgroundCount);
+            CompareCells(maps_[kOwn].values.data() + from, backgrounds, to - from, sum.data(),
+                         mean_.data() + from, excess_.data() + from, chunkMaxima[chunk].data());
         });
         for (const std::vector<float>& maxima : chunkMaxima) {
             for (std::size_t m = 0; m < backgroundCount; ++m) {
@@ -1219,19 +1280,6 @@ public:
     }
 
 private:
-    // How far a cell's value x lies above the mean of its background, in
-    // units of the background's Poisson standard deviation (the variance of
-    // a sum of weights up to 1 is at most its mean), with a floor of one path
-    // so that a few chance crossings where hardly any path reaches do not
-    // stand out. The variance measured from the background maps is not used:
-    // from a few maps it is too uncertain where few paths reach, and those
-    // cells would then decide every map's largest excess.
-    static float Excess(float x, float mean) {
-        return (x - mean) / std::sqrt(std::max(mean, 0.0F) + kLeastBackground);
-    }
-    // The least background variance assumed anywhere, in paths.
-    static constexpr float kLeastBackground = 1.0F;
-
     // The paths' own surplus over the background in a cell of the fine grid:
     // the background's mean interpolated from the coarse grid (it varies
     // slowly, being the mean of paths turned at random).
