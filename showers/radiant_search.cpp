@@ -114,7 +114,31 @@ FloatVector ToFloat(const Vector& v) {
     return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
 }
 
-PathFrame FrameOf(const Vector& begin, const Vector& end, const std::vector<float>* velocity) {
+// What a path keeps when the background maps turn it about its middle.
+struct PathShape {
+    Vector middle{};
+    Vector pole{};          // of its great circle
+    Vector along{};         // its direction of motion at the middle
+    double halfLength = 0;  // radians
+    double cosHalf = 1;
+    double sinHalf = 0;
+};
+
+PathShape ShapeOf(const Vector& begin, const Vector& end) {
+    PathShape shape;
+    shape.pole = Normalised(Cross(begin, end));
+    shape.middle = Normalised({begin[0] + end[0], begin[1] + end[1], begin[2] + end[2]});
+    shape.along = Cross(shape.pole, shape.middle);
+    shape.halfLength = Separation(begin, end) / 2 * kDegree;
+    shape.cosHalf = std::cos(shape.halfLength);
+    shape.sinHalf = std::sin(shape.halfLength);
+    return shape;
+}
+
+// Given a path (its beginning and end), its shape and its velocity weights;
+// the path ready for the grid.
+PathFrame FrameOf(const Vector& begin, const Vector& end, const PathShape& shape,
+                  const std::vector<float>* velocity) {
     PathFrame frame;
     const Vector pole = Normalised(Cross(begin, end));
     if (Dot(pole, pole) == 0) {
@@ -131,21 +155,27 @@ PathFrame FrameOf(const Vector& begin, const Vector& end, const std::vector<floa
     // in [-90 degrees, half the length], forward = pole x begin. Its z is
     // largest or smallest at an end or where the derivative vanishes.
     const Vector forward = Cross(pole, begin);
-    frame.halfLength = std::acos(std::clamp(Dot(begin, end), -1.0, 1.0)) / 2;
+    frame.halfLength = shape.halfLength;
     const double zBegin = begin[2];
     const double zForward = forward[2];
-    auto zAt = [&](double t) { return zBegin * std::cos(t) + zForward * std::sin(t); };
-    const double firstT = -std::numbers::pi / 2;
-    const double lastT = frame.halfLength;
-    double low = std::min(zAt(firstT), zAt(lastT));
-    double high = std::max(zAt(firstT), zAt(lastT));
-    // The derivative vanishes where tan t = zForward / zBegin: a maximum or
-    // a minimum, once in every half turn.
-    const double turning = std::atan2(zForward, zBegin);
-    for (const double t : {turning - std::numbers::pi, turning, turning + std::numbers::pi}) {
-        if (t > firstT && t < lastT) {
-            low = std::min(low, zAt(t));
-            high = std::max(high, zAt(t));
+    const double zFirst = -zForward;  // t = -90 degrees
+    const double zLast = zBegin * shape.cosHalf + zForward * shape.sinHalf;
+    double low = std::min(zFirst, zLast);
+    double high = std::max(zFirst, zLast);
+    // The derivative vanishes where (cos t, sin t) is parallel to (zBegin,
+    // zForward): the largest z there, the smallest half a turn away. Either
+    // lies within (-90 degrees, half the length), which is less than 90
+    // degrees, when its cosine is positive and its sine less than that of
+    // half the length.
+    const double amplitude = std::hypot(zBegin, zForward);
+    if (amplitude > 0) {
+        const double c = zBegin / amplitude;
+        const double s = zForward / amplitude;
+        if (c > 0 && s < shape.sinHalf) {
+            high = std::max(high, amplitude);
+        }
+        if (-c > 0 && -s < shape.sinHalf) {
+            low = std::min(low, -amplitude);
         }
     }
     frame.minDec = std::asin(std::clamp(low, -1.0, 1.0));
@@ -579,17 +609,16 @@ std::vector<float> VelocityByCosine(const std::vector<float>& byDegree) {
 }
 
 // The path turned about its midpoint by angle (radians), length kept.
-std::pair<Vector, Vector> Turned(const Vector& begin, const Vector& end, double angle) {
-    const Vector pole = Normalised(Cross(begin, end));
-    const Vector middle = Normalised({begin[0] + end[0], begin[1] + end[1], begin[2] + end[2]});
-    const double half = Separation(begin, end) / 2 * kDegree;
-    const Vector along = Cross(pole, middle);
+std::pair<Vector, Vector> Turned(const PathShape& shape, double angle) {
     const double c = std::cos(angle);
     const double s = std::sin(angle);
+    const Vector& along = shape.along;
+    const Vector& pole = shape.pole;
+    const Vector& middle = shape.middle;
     const Vector direction = {c * along[0] + s * pole[0], c * along[1] + s * pole[1],
                               c * along[2] + s * pole[2]};
-    const double ch = std::cos(half);
-    const double sh = std::sin(half);
+    const double ch = shape.cosHalf;
+    const double sh = shape.sinHalf;
     return {Vector{middle[0] * ch - direction[0] * sh, middle[1] * ch - direction[1] * sh,
                    middle[2] * ch - direction[2] * sh},
             Vector{middle[0] * ch + direction[0] * sh, middle[1] * ch + direction[1] * sh,
@@ -663,6 +692,7 @@ const std::array<ChartField, 10>& ChartFields() {
 struct SliceData {
     std::vector<Vector> begins;
     std::vector<Vector> ends;
+    std::vector<PathShape> shapes;
     std::vector<const std::vector<float>*> velocities;
     std::vector<const ChartField*> fields;  // none: any direction
 };
@@ -1131,21 +1161,24 @@ private:
                     return;
                 }
                 if (m < kFirstBackground) {
-                    Deposit(FrameOf(data.begins[i], data.ends[i], data.velocities[i]), tables_,
-                            map);
+                    Deposit(
+                        FrameOf(data.begins[i], data.ends[i], data.shapes[i], data.velocities[i]),
+                        tables_, map);
                 } else {
                     // A direction that keeps the path on its chart; the
                     // last one tried when none of a few does.
                     const ChartField* field = data.fields[i];
                     std::pair<Vector, Vector> turned;
                     for (int attempt = 0; attempt < kTurnAttempts; ++attempt) {
-                        turned = Turned(data.begins[i], data.ends[i], turn(random));
+                        turned = Turned(data.shapes[i], turn(random));
                         if (field == nullptr ||
                             (field->contains(turned.first) && field->contains(turned.second))) {
                             break;
                         }
                     }
-                    Deposit(FrameOf(turned.first, turned.second, data.velocities[i]), tables_, map);
+                    Deposit(
+                        FrameOf(turned.first, turned.second, data.shapes[i], data.velocities[i]),
+                        tables_, map);
                 }
             }
             done(data.begins.size());
@@ -1362,6 +1395,7 @@ RadiantSearchResult SearchRadiants(const std::vector<RadiantSearchPath>& paths,
         for (std::size_t index : slicing.slices[k]) {
             data.begins.push_back(UnitOf(paths[index].begin));
             data.ends.push_back(UnitOf(paths[index].end));
+            data.shapes.push_back(ShapeOf(data.begins.back(), data.ends.back()));
             data.velocities.push_back(velocities[index].empty() ? nullptr : &velocities[index]);
             const int chart = paths[index].chart;
             data.fields.push_back(chart >= 1 && chart <= 9
