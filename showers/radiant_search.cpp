@@ -201,6 +201,9 @@ public:
             ringSin_.push_back(std::sin(dec));
             ringCos_.push_back(std::cos(dec));
             cellsPerRadian_.push_back(cells / (2 * std::numbers::pi));
+            const double boundary = (-90 + height_ * ring) * kDegree;
+            boundarySin_.push_back(std::sin(boundary));
+            boundaryCos_.push_back(std::cos(boundary));
             next += static_cast<std::size_t>(cells);
             for (int k = 0; k < cells; ++k) {
                 const double ra = (k + 0.5) * 2 * std::numbers::pi / cells;
@@ -240,6 +243,9 @@ public:
     std::size_t ringsEnd(int last) const { return start_[static_cast<std::size_t>(last) + 1]; }
     double ringSin(int ring) const { return ringSin_[static_cast<std::size_t>(ring)]; }
     double ringCos(int ring) const { return ringCos_[static_cast<std::size_t>(ring)]; }
+    // The declination where ring ends and ring - 1 begins, ring 1 to rings - 1.
+    double boundarySin(int ring) const { return boundarySin_[static_cast<std::size_t>(ring)]; }
+    double boundaryCos(int ring) const { return boundaryCos_[static_cast<std::size_t>(ring)]; }
     double ringCellsPerRadian(int ring) const {
         return cellsPerRadian_[static_cast<std::size_t>(ring)];
     }
@@ -314,6 +320,8 @@ private:
     std::vector<double> ringSin_;
     std::vector<double> ringCos_;
     std::vector<double> cellsPerRadian_;
+    std::vector<double> boundarySin_;  // the southern edge of each ring
+    std::vector<double> boundaryCos_;
     std::vector<float> x_;
     std::vector<float> y_;
 };
@@ -482,111 +490,141 @@ __attribute__((target_clones("avx2", "default"))) void Deposit(const PathFrame& 
     kernel.cut2 = tables.sineCutoffSquared;
     kernel.scale = tables.halfInverseVariance;
 
-    for (int ring = firstRing; ring <= lastRing; ++ring) {
-        const long cells = grid.ringCells(ring);
-        const std::size_t start = grid.ringStart(ring);
-        const double cosDec = grid.ringCos(ring);
-        const double sinDec = grid.ringSin(ring);
-        kernel.pz = static_cast<float>(pz * sinDec);
-        kernel.bz = static_cast<float>(path.begin[2] * sinDec);
-        kernel.ez = static_cast<float>(path.end[2] * sinDec);
-        // Runs of cells [from, to) of this ring, at most four.
-        std::array<std::pair<long, long>, 4> runs{};
-        std::size_t runCount = 0;
-        auto addArc = [&](long first, long count) __attribute__((always_inline)) {
-            count = std::min(count, cells);
-            // first lies within a turn on either side of 0.
-            if (first < 0) {
-                first += cells;
-            } else if (first >= cells) {
-                first -= cells;
-            }
-            if (first + count <= cells) {
-                runs[runCount++] = {first, first + count};
-            } else {
-                runs[runCount++] = {first, cells};
-                runs[runCount++] = {0, first + count - cells};
-            }
-        };
+    // The rings two at a time where both are cut into enough cells: the arcs
+    // that can hold cells of either are found once, at the declination
+    // between them, for the band widened by half a ring (a cell's dot
+    // product with the pole changes by at most the angle it moves).
+    const double halfRing = ringRadians / 2;
+    for (int ring = firstRing; ring <= lastRing;) {
+        const bool pair =
+            ring < lastRing && grid.ringCells(ring) >= 8 && grid.ringCells(ring + 1) >= 8;
+        const int next = ring + (pair ? 2 : 1);
+        const double cosDec = pair ? grid.boundaryCos(ring + 1) : grid.ringCos(ring);
+        const double sinDec = pair ? grid.boundarySin(ring + 1) : grid.ringSin(ring);
+        const double slack = pair ? halfRing : 0;
         const double radius = cosDec * horizontal;
         const double shift = pz * sinDec;
         // radius cos(ra - phi) + shift must lie within [-band, band].
-        if (radius < 1e-9 || cells < 8) {
-            addArc(0, cells);
-        } else {
+        const bool whole = radius < 1e-9 || grid.ringCells(ring) < 8;
+        double inner = 0;
+        double outer = 0;
+        bool sideA = true;
+        bool sideB = true;
+        if (!whole) {
             const double inverse = 1 / radius;
-            const double low = (-band - shift) * inverse;
-            const double high = (band - shift) * inverse;
+            const double low = (-band - slack - shift) * inverse;
+            const double high = (band + slack - shift) * inverse;
             if (low > 1 || high < -1) {
+                ring = next;
                 continue;
             }
             const double cosInner = std::min(high, 1.0);
             const double cosOuter = std::max(low, -1.0);
             // Widened by more than FastArcCos's error: the kernel decides.
-            const double inner = std::max(0.0, FastArcCos(cosInner) - 1e-4);
-            const double outer = std::min(std::numbers::pi, FastArcCos(cosOuter) + 1e-4);
-            const double cellsPerRadian = grid.ringCellsPerRadian(ring);
-            auto cellAt = [&](double angle) __attribute__((always_inline)) {
-                return FloorToLong(angle * cellsPerRadian);
-            };
+            inner = std::max(0.0, FastArcCos(cosInner) - 1e-4);
+            outer = std::min(std::numbers::pi, FastArcCos(cosOuter) + 1e-4);
             // The arc [phi + side inner, phi + side outer] holds the point m
-            // where the great circle crosses the ring (or, where it does not
-            // reach the ring, comes nearest to it), cos m = -shift / radius.
-            // Every cell of the arc lies within the arc's width of it. The
-            // arc can hold cells behind the beginning when m's angle theta
-            // along the circle lies within 45 degrees plus the reach of -45
-            // degrees: when its direction's dot product with backMiddle is at
-            // least the cosine of that, less the arc's width (cosine being
-            // 1-Lipschitz). m lies in the band, so its projection on the
-            // plane is at least cosBand long.
+            // where the great circle crosses the declination (or, where it
+            // does not reach it, comes nearest to it), cos m = -shift /
+            // radius. Every cell of the arc, on either ring, lies within
+            // distance (the arc's width along the ring and the half ring)
+            // of it. A cell behind the beginning lies within 45 degrees plus
+            // half the length plus the band of backMiddle (theta = -45
+            // degrees), less than the reach; so the arc can hold one only
+            // when m lies within the reach plus distance of backMiddle: when
+            // their dot product is at least cosReach less distance (cosine
+            // being 1-Lipschitz), here also times cosBand.
             const double cosMiddle = std::clamp(-shift * inverse, -1.0, 1.0);
             const double sinMiddle = std::sqrt(1 - cosMiddle * cosMiddle);
-            auto behind = [&](double side, double width) __attribute__((always_inline)) {
+            const double widestCell =
+                1 / std::min(grid.ringCellsPerRadian(ring), grid.ringCellsPerRadian(next - 1));
+            const double distance = (outer - inner + 2 * widestCell) * (cosDec + slack) + slack;
+            const double limit = cosReach - distance;
+            const double least = limit > 0 ? limit * cosBand : limit;
+            auto behind = [&](double side) __attribute__((always_inline)) {
                 const double cosRa = cosPhi * cosMiddle - side * sinPhi * sinMiddle;
                 const double sinRa = sinPhi * cosMiddle + side * cosPhi * sinMiddle;
                 const Vector c{cosDec * cosRa, cosDec * sinRa, sinDec};
-                const double limit = cosReach - width * cosDec;
-                return Dot(backMiddle, c) >= (limit > 0 ? limit * cosBand : limit);
+                return Dot(backMiddle, c) >= least;
             };
-            // Two arcs, [phi + inner, phi + outer] and [phi - outer, phi - inner],
-            // which meet where inner is 0 or outer is pi.
-            const long a0 = cellAt(phi + inner);
-            const long aCount = cellAt(phi + outer) - a0 + 1;
-            const long b0 = cellAt(phi - outer);
-            const long bCount = cellAt(phi - inner) - b0 + 1;
-            if (aCount + bCount >= cells) {
-                addArc(0, cells);
-            } else {
-                const double width = outer - inner + 2 / cellsPerRadian;
-                if (behind(1, width)) {
-                    addArc(a0, aCount);
-                }
-                if (behind(-1, width)) {
-                    addArc(b0, bCount);
-                }
-            }
-        }
-        // The arcs may touch or overlap where they meet: every cell once.
-        for (std::size_t r = 1; r < runCount; ++r) {
-            for (std::size_t q = r; q > 0 && runs[q] < runs[q - 1]; --q) {
-                std::swap(runs[q], runs[q - 1]);
-            }
-        }
-        long done = 0;
-        for (std::size_t r = 0; r < runCount; ++r) {
-            const long from = std::max(runs[r].first, done);
-            const long to = runs[r].second;
-            if (to <= from) {
+            sideA = behind(1);
+            sideB = behind(-1);
+            if (!sideA && !sideB) {
+                ring = next;
                 continue;
             }
-            done = to;
-            const std::size_t offset = start + static_cast<std::size_t>(from);
-            const auto n = static_cast<std::size_t>(to - from);
-            if (path.velocity != nullptr) {
-                AddRunWithVelocity(kernel, *path.velocity, grid.x() + offset, grid.y() + offset,
-                                   values + offset, n);
+        }
+        for (; ring < next; ++ring) {
+            const long cells = grid.ringCells(ring);
+            const std::size_t start = grid.ringStart(ring);
+            const double ringSin = grid.ringSin(ring);
+            kernel.pz = static_cast<float>(pz * ringSin);
+            kernel.bz = static_cast<float>(path.begin[2] * ringSin);
+            kernel.ez = static_cast<float>(path.end[2] * ringSin);
+            // Runs of cells [from, to) of this ring, at most four.
+            std::array<std::pair<long, long>, 4> runs{};
+            std::size_t runCount = 0;
+            auto addArc = [&](long first, long count) __attribute__((always_inline)) {
+                count = std::min(count, cells);
+                // first lies within a turn on either side of 0.
+                if (first < 0) {
+                    first += cells;
+                } else if (first >= cells) {
+                    first -= cells;
+                }
+                if (first + count <= cells) {
+                    runs[runCount++] = {first, first + count};
+                } else {
+                    runs[runCount++] = {first, cells};
+                    runs[runCount++] = {0, first + count - cells};
+                }
+            };
+            if (whole) {
+                addArc(0, cells);
             } else {
-                AddRun(kernel, grid.x() + offset, grid.y() + offset, values + offset, n);
+                const double cellsPerRadian = grid.ringCellsPerRadian(ring);
+                auto cellAt = [&](double angle) __attribute__((always_inline)) {
+                    return FloorToLong(angle * cellsPerRadian);
+                };
+                // Two arcs, [phi + inner, phi + outer] and [phi - outer, phi - inner],
+                // which meet where inner is 0 or outer is pi.
+                const long a0 = cellAt(phi + inner);
+                const long aCount = cellAt(phi + outer) - a0 + 1;
+                const long b0 = cellAt(phi - outer);
+                const long bCount = cellAt(phi - inner) - b0 + 1;
+                if (aCount + bCount >= cells) {
+                    addArc(0, cells);
+                } else {
+                    if (sideA) {
+                        addArc(a0, aCount);
+                    }
+                    if (sideB) {
+                        addArc(b0, bCount);
+                    }
+                }
+            }
+            // The arcs may touch or overlap where they meet: every cell once.
+            for (std::size_t r = 1; r < runCount; ++r) {
+                for (std::size_t q = r; q > 0 && runs[q] < runs[q - 1]; --q) {
+                    std::swap(runs[q], runs[q - 1]);
+                }
+            }
+            long done = 0;
+            for (std::size_t r = 0; r < runCount; ++r) {
+                const long from = std::max(runs[r].first, done);
+                const long to = runs[r].second;
+                if (to <= from) {
+                    continue;
+                }
+                done = to;
+                const std::size_t offset = start + static_cast<std::size_t>(from);
+                const auto n = static_cast<std::size_t>(to - from);
+                if (path.velocity != nullptr) {
+                    AddRunWithVelocity(kernel, *path.velocity, grid.x() + offset, grid.y() + offset,
+                                       values + offset, n);
+                } else {
+                    AddRun(kernel, grid.x() + offset, grid.y() + offset, values + offset, n);
+                }
             }
         }
     }
