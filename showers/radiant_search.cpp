@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -1016,24 +1017,94 @@ bool IsPeakMember(const RadiantSearchPath& path, SkyPosition radiant, double sig
 
 namespace {
 
-// Runs body(index) for index 0 to count - 1 on up to `threads` threads.
-template <typename Body>
-void ParallelFor(std::size_t count, std::size_t threads, const Body& body) {
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t index = next.fetch_add(1); index < count; index = next.fetch_add(1)) {
+// Threads kept for a whole search, so that the many short steps of a search
+// over many windows do not each start and join threads (which costs up to
+// milliseconds on a busy machine): run() hands out the indices of one step
+// to them and to the calling thread.
+class WorkerPool {
+public:
+    explicit WorkerPool(std::size_t threads) {
+        for (std::size_t t = 1; t < threads; ++t) {
+            helpers_.emplace_back([this] { serve(); });
+        }
+    }
+    ~WorkerPool() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& helper : helpers_) {
+            helper.join();
+        }
+    }
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    // Runs body(index) for index 0 to count - 1; returns when all are done.
+    void run(std::size_t count, const std::function<void(std::size_t)>& body) {
+        if (helpers_.empty() || count < 2) {
+            for (std::size_t index = 0; index < count; ++index) {
+                body(index);
+            }
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            body_ = &body;
+            count_ = count;
+            next_ = 0;
+            busy_ = helpers_.size();
+            ++step_;
+        }
+        wake_.notify_all();
+        work(body, count);
+        std::unique_lock<std::mutex> lock(mutex_);
+        finished_.wait(lock, [this] { return busy_ == 0; });
+        body_ = nullptr;
+    }
+
+private:
+    void work(const std::function<void(std::size_t)>& body, std::size_t count) {
+        for (std::size_t index = next_.fetch_add(1); index < count; index = next_.fetch_add(1)) {
             body(index);
         }
-    };
-    std::vector<std::thread> helpers;
-    for (std::size_t t = 1; t < std::min(threads, count); ++t) {
-        helpers.emplace_back(work);
     }
-    work();
-    for (std::thread& helper : helpers) {
-        helper.join();
+
+    void serve() {
+        std::size_t seen = 0;
+        for (;;) {
+            const std::function<void(std::size_t)>* body = nullptr;
+            std::size_t count = 0;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [&] { return stop_ || step_ != seen; });
+                if (stop_) {
+                    return;
+                }
+                seen = step_;
+                body = body_;
+                count = count_;
+            }
+            work(*body, count);
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (--busy_ == 0) {
+                finished_.notify_one();
+            }
+        }
     }
-}
+
+    std::vector<std::thread> helpers_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable finished_;
+    const std::function<void(std::size_t)>* body_ = nullptr;
+    std::size_t count_ = 0;
+    std::atomic<std::size_t> next_{0};
+    std::size_t busy_ = 0;
+    std::size_t step_ = 0;
+    bool stop_ = false;
+};
 
 // The least background variance assumed anywhere, in paths.
 constexpr float kLeastBackground = 1.0F;
@@ -1136,7 +1207,7 @@ public:
           fine_(RingGrid::fine()),
           coarse_(RingGrid::coarse()),
           mapCount_(MapsPerPath(settings)),
-          threads_(threads),
+          pool_(threads),
           maps_(mapCount_),
           later_(mapCount_) {}
 
@@ -1168,7 +1239,7 @@ public:
             cached_ = npos;
             return false;
         }
-        ParallelFor(mapCount_, threads_, [&](std::size_t m) { maps_[m].add(later_[m]); });
+        pool_.run(mapCount_, [&](std::size_t m) { maps_[m].add(later_[m]); });
         cached_ = first + 1;
         return true;
     }
@@ -1182,7 +1253,7 @@ private:
                    const std::function<bool()>& cancelled,
                    const std::function<void(std::size_t)>& done) {
         std::atomic<bool> stop{false};
-        ParallelFor(mapCount_, threads_, [&](std::size_t m) {
+        pool_.run(mapCount_, [&](std::size_t m) {
             if (stop || cancelled()) {
                 stop = true;
                 return;
@@ -1249,7 +1320,7 @@ public:
         constexpr std::size_t kChunk = 4096;
         const std::size_t chunks = (lastCell_ - firstCell_ + kChunk - 1) / kChunk;
         std::vector<std::vector<float>> chunkMaxima(chunks);
-        ParallelFor(chunks, threads_, [&](std::size_t chunk) {
+        pool_.run(chunks, [&](std::size_t chunk) {
             const std::size_t from = firstCell_ + chunk * kChunk;
             const std::size_t to = std::min(lastCell_, from + kChunk);
             std::vector<const float*> backgrounds;
@@ -1391,7 +1462,7 @@ private:
     const RingGrid& fine_;
     const RingGrid& coarse_;
     std::size_t mapCount_;
-    std::size_t threads_;
+    WorkerPool pool_;
     // The window's maps (kFineOwn, kOwn, then the backgrounds): its first
     // half window's, to which those of the second (later_) are added.
     std::vector<WorkMap> maps_;
