@@ -92,6 +92,9 @@ inline double FastArcCos(double x) {
     return x >= 0 ? r : std::numbers::pi - r;
 }
 
+// Rings whose arcs are found together (see Deposit).
+constexpr int kRingsPerGroup = 4;
+
 // floor(x) for the cell indices of the grid's rings (no library call).
 inline long FloorToLong(double x) {
     const auto truncated = static_cast<long>(x);
@@ -202,9 +205,6 @@ public:
             ringSin_.push_back(std::sin(dec));
             ringCos_.push_back(std::cos(dec));
             cellsPerRadian_.push_back(cells / (2 * std::numbers::pi));
-            const double boundary = (-90 + height_ * ring) * kDegree;
-            boundarySin_.push_back(std::sin(boundary));
-            boundaryCos_.push_back(std::cos(boundary));
             next += static_cast<std::size_t>(cells);
             for (int k = 0; k < cells; ++k) {
                 const double ra = (k + 0.5) * 2 * std::numbers::pi / cells;
@@ -213,6 +213,11 @@ public:
             }
         }
         start_.push_back(next);
+        for (int step = 0; step <= 2 * rings; ++step) {
+            const double dec = (-90 + height_ * step / 2) * kDegree;
+            halfStepSin_.push_back(std::sin(dec));
+            halfStepCos_.push_back(std::cos(dec));
+        }
         x_.resize(next + kPadding, 0.0F);
         y_.resize(next + kPadding, 0.0F);
     }
@@ -244,9 +249,9 @@ public:
     std::size_t ringsEnd(int last) const { return start_[static_cast<std::size_t>(last) + 1]; }
     double ringSin(int ring) const { return ringSin_[static_cast<std::size_t>(ring)]; }
     double ringCos(int ring) const { return ringCos_[static_cast<std::size_t>(ring)]; }
-    // The declination where ring ends and ring - 1 begins, ring 1 to rings - 1.
-    double boundarySin(int ring) const { return boundarySin_[static_cast<std::size_t>(ring)]; }
-    double boundaryCos(int ring) const { return boundaryCos_[static_cast<std::size_t>(ring)]; }
+    // The declination -90 degrees plus step half rings, step 0 to 2 rings.
+    double halfStepSin(int step) const { return halfStepSin_[static_cast<std::size_t>(step)]; }
+    double halfStepCos(int step) const { return halfStepCos_[static_cast<std::size_t>(step)]; }
     double ringCellsPerRadian(int ring) const {
         return cellsPerRadian_[static_cast<std::size_t>(ring)];
     }
@@ -321,8 +326,8 @@ private:
     std::vector<double> ringSin_;
     std::vector<double> ringCos_;
     std::vector<double> cellsPerRadian_;
-    std::vector<double> boundarySin_;  // the southern edge of each ring
-    std::vector<double> boundaryCos_;
+    std::vector<double> halfStepSin_;
+    std::vector<double> halfStepCos_;
     std::vector<float> x_;
     std::vector<float> y_;
 };
@@ -491,18 +496,22 @@ __attribute__((target_clones("avx2", "default"))) void Deposit(const PathFrame& 
     kernel.cut2 = tables.sineCutoffSquared;
     kernel.scale = tables.halfInverseVariance;
 
-    // The rings two at a time where both are cut into enough cells: the arcs
-    // that can hold cells of either are found once, at the declination
-    // between them, for the band widened by half a ring (a cell's dot
-    // product with the pole changes by at most the angle it moves).
-    const double halfRing = ringRadians / 2;
+    // The rings kRingsPerGroup at a time where all are cut into enough
+    // cells: the arcs that can hold cells of any of them are found once, at
+    // the group's middle declination, for the band widened by the farthest
+    // ring's distance from it (a cell's dot product with the pole changes by
+    // at most the angle it moves).
     for (int ring = firstRing; ring <= lastRing;) {
-        const bool pair =
-            ring < lastRing && grid.ringCells(ring) >= 8 && grid.ringCells(ring + 1) >= 8;
-        const int next = ring + (pair ? 2 : 1);
-        const double cosDec = pair ? grid.boundaryCos(ring + 1) : grid.ringCos(ring);
-        const double sinDec = pair ? grid.boundarySin(ring + 1) : grid.ringSin(ring);
-        const double slack = pair ? halfRing : 0;
+        int group = 0;
+        while (group < kRingsPerGroup && ring + group <= lastRing &&
+               grid.ringCells(ring + group) >= 8) {
+            ++group;
+        }
+        group = std::max(group, 1);
+        const int next = ring + group;
+        const double cosDec = grid.halfStepCos(2 * ring + group);
+        const double sinDec = grid.halfStepSin(2 * ring + group);
+        const double slack = (group - 1) * ringRadians / 2;
         const double radius = cosDec * horizontal;
         const double shift = pz * sinDec;
         // radius cos(ra - phi) + shift must lie within [-band, band].
@@ -527,14 +536,13 @@ __attribute__((target_clones("avx2", "default"))) void Deposit(const PathFrame& 
             // The arc [phi + side inner, phi + side outer] holds the point m
             // where the great circle crosses the declination (or, where it
             // does not reach it, comes nearest to it), cos m = -shift /
-            // radius. Every cell of the arc, on either ring, lies within
-            // distance (the arc's width along the ring and the half ring)
-            // of it. A cell behind the beginning lies within 45 degrees plus
-            // half the length plus the band of backMiddle (theta = -45
-            // degrees), less than the reach; so the arc can hold one only
-            // when m lies within the reach plus distance of backMiddle: when
-            // their dot product is at least cosReach less distance (cosine
-            // being 1-Lipschitz), here also times cosBand.
+            // radius. Every cell of the arc, on any ring of the group, lies
+            // within distance (the arc's width along the ring and the
+            // farthest ring's distance) of it. A cell behind the beginning lies within 45 degrees
+            // plus half the length plus the band of backMiddle (theta = -45 degrees), less than the
+            // reach; so the arc can hold one only when m lies within the reach plus distance of
+            // backMiddle: when their dot product is at least cosReach less distance (cosine being
+            // 1-Lipschitz), here also times cosBand.
             const double cosMiddle = std::clamp(-shift * inverse, -1.0, 1.0);
             const double sinMiddle = std::sqrt(1 - cosMiddle * cosMiddle);
             const double widestCell =
