@@ -1243,11 +1243,10 @@ public:
             cached_ = npos;
             return false;
         }
-        if (!fillSlice(first + 1, slices[first + 1], later_, cancelled, done)) {
+        if (!fillSlice(first + 1, slices[first + 1], later_, cancelled, done, &maps_)) {
             cached_ = npos;
             return false;
         }
-        pool_.run(mapCount_, [&](std::size_t m) { maps_[m].add(later_[m]); });
         cached_ = first + 1;
         return true;
     }
@@ -1255,11 +1254,13 @@ public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
 private:
-    // Fills a half window's maps; false when cancelled. The fine map, the
-    // largest task, goes first.
+    // Fills a half window's maps, each then added to the same map of sums
+    // when given; false when cancelled. The fine map, the largest task, goes
+    // first.
     bool fillSlice(std::size_t sliceIndex, const SliceData& data, std::vector<WorkMap>& maps,
                    const std::function<bool()>& cancelled,
-                   const std::function<void(std::size_t)>& done) {
+                   const std::function<void(std::size_t)>& done,
+                   std::vector<WorkMap>* sums = nullptr) {
         std::atomic<bool> stop{false};
         pool_.run(mapCount_, [&](std::size_t m) {
             if (stop || cancelled()) {
@@ -1297,6 +1298,9 @@ private:
                         FrameOf(turned.first, turned.second, data.shapes[i], data.velocities[i]),
                         tables_, map);
                 }
+            }
+            if (sums != nullptr) {
+                (*sums)[m].add(map);
             }
             done(data.begins.size());
         });
