@@ -188,7 +188,7 @@ PathFrame FrameOf(const Vector& begin, const Vector& end, const PathShape& shape
 }
 
 // An equal-area grid of the whole sky: rings of equal height in declination,
-// south to north, ring j cut into max(1, round(cos dec / height)) cells of
+// south to north, ring j cut into max(1, round(360 cos dec / height)) cells of
 // equal width in right ascension starting at 0. The cell centres are kept as
 // columns (x and y of each cell; z and the declination's sine and cosine per
 // ring) for the grid's inner loop.
@@ -223,7 +223,7 @@ public:
     }
 
     // Cells the grid's columns, and every map of the grid, hold beyond the
-    // last cell, so that a run of cells is filled four at a time to its end.
+    // last cell, so that a run of cells is filled eight at a time to its end.
     static constexpr std::size_t kPadding = 7;
 
     // The grid of the density shown and of the peaks' places: 0.5 degrees,
@@ -245,7 +245,7 @@ public:
     std::size_t cellCount() const { return start_.back(); }
     int ringCells(int ring) const { return count_[static_cast<std::size_t>(ring)]; }
     std::size_t ringStart(int ring) const { return start_[static_cast<std::size_t>(ring)]; }
-    // The cells of rings first to last.
+    // One past the last cell of a ring.
     std::size_t ringsEnd(int last) const { return start_[static_cast<std::size_t>(last) + 1]; }
     double ringSin(int ring) const { return ringSin_[static_cast<std::size_t>(ring)]; }
     double ringCos(int ring) const { return ringCos_[static_cast<std::size_t>(ring)]; }
@@ -389,8 +389,8 @@ using Int8 = std::int32_t __attribute__((vector_size(32)));
 // Adds the path's weights to the cells [from, to) of one ring: the cells
 // Adds the path's weights to the cells [from, to) of one ring: the cells
 // within the band of its great circle that lie behind its beginning (closer
-// to the beginning than to the end, at most 90 degrees from it). Four cells
-// at a time without branches; the last block reaches up to three cells
+// to the beginning than to the end, at most 90 degrees from it). Eight cells
+// at a time without branches; the last block reaches up to seven cells
 // beyond the run (the grid and the maps are padded), adding nothing there.
 inline __attribute__((always_inline)) void AddRun(const RingKernel& k, const float* x,
                                                   const float* y, float* values, std::size_t n) {
