@@ -380,6 +380,15 @@ struct RingKernel {
     float scale;
 };
 
+// The grid's busiest functions are compiled twice where the system can
+// choose between them when the program starts (x86-64 Linux: GCC and Clang's
+// target_clones, by an indirect function): for AVX2 and for the baseline.
+#if defined(__x86_64__) && defined(__linux__)
+#define ORVENDA_WITH_AVX2 __attribute__((target_clones("avx2", "default")))
+#else
+#define ORVENDA_WITH_AVX2
+#endif
+
 // Eight floats at a time (AVX2 where the processor has it, chosen at run
 // time; SSE2, the baseline of x86-64, as two halves; other targets split them
 // as they can), with the mask of a comparison as eight ints.
@@ -440,9 +449,7 @@ void AddRunWithVelocity(const RingKernel& k, const std::vector<float>& velocity,
 
 // Adds the path's weights to the map: ring by ring, only the cells near
 // where the path's great circle crosses the ring behind its beginning.
-__attribute__((target_clones("avx2", "default"))) void Deposit(const PathFrame& path,
-                                                               const WeightTables& tables,
-                                                               WorkMap& map) {
+ORVENDA_WITH_AVX2 void Deposit(const PathFrame& path, const WeightTables& tables, WorkMap& map) {
     if (!path.usable) {
         return;
     }
@@ -1151,9 +1158,9 @@ inline __attribute__((always_inline)) void ExcessOf(const Float8& x, const Float
 // an excess of 0): the background's mean, the own map's excess over it, and
 // the largest excess of each background map over the mean of the others.
 // sum holds n rounded up to eight values.
-__attribute__((target_clones("avx2", "default"))) void CompareCells(
-    const float* own, const std::vector<const float*>& backgrounds, std::size_t n, float* sum,
-    float* mean, float* excess, float* maxima) {
+ORVENDA_WITH_AVX2 void CompareCells(const float* own, const std::vector<const float*>& backgrounds,
+                                    std::size_t n, float* sum, float* mean, float* excess,
+                                    float* maxima) {
     constexpr std::size_t kLanes = 8;
     const std::size_t rounded = (n + kLanes - 1) / kLanes * kLanes;
     std::fill(sum, sum + rounded, 0.0F);
