@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <numbers>
 #include <random>
@@ -90,6 +92,15 @@ inline double FastArcCos(double x) {
     return x >= 0 ? r : std::numbers::pi - r;
 }
 
+// Rings whose arcs are found together (see Deposit).
+constexpr int kRingsPerGroup = 4;
+
+// floor(x) for the cell indices of the grid's rings (no library call).
+inline long FloorToLong(double x) {
+    const auto truncated = static_cast<long>(x);
+    return truncated - static_cast<long>(x < static_cast<double>(truncated));
+}
+
 // A path ready for the grid: beginning, end and pole as floats, with its
 // velocity weight by the cosine of the distance from the beginning.
 struct PathFrame {
@@ -107,7 +118,31 @@ FloatVector ToFloat(const Vector& v) {
     return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
 }
 
-PathFrame FrameOf(const Vector& begin, const Vector& end, const std::vector<float>* velocity) {
+// What a path keeps when the background maps turn it about its middle.
+struct PathShape {
+    Vector middle{};
+    Vector pole{};          // of its great circle
+    Vector along{};         // its direction of motion at the middle
+    double halfLength = 0;  // radians
+    double cosHalf = 1;
+    double sinHalf = 0;
+};
+
+PathShape ShapeOf(const Vector& begin, const Vector& end) {
+    PathShape shape;
+    shape.pole = Normalised(Cross(begin, end));
+    shape.middle = Normalised({begin[0] + end[0], begin[1] + end[1], begin[2] + end[2]});
+    shape.along = Cross(shape.pole, shape.middle);
+    shape.halfLength = Separation(begin, end) / 2 * kDegree;
+    shape.cosHalf = std::cos(shape.halfLength);
+    shape.sinHalf = std::sin(shape.halfLength);
+    return shape;
+}
+
+// Given a path (its beginning and end), its shape and its velocity weights;
+// the path ready for the grid.
+PathFrame FrameOf(const Vector& begin, const Vector& end, const PathShape& shape,
+                  const std::vector<float>* velocity) {
     PathFrame frame;
     const Vector pole = Normalised(Cross(begin, end));
     if (Dot(pole, pole) == 0) {
@@ -124,21 +159,27 @@ PathFrame FrameOf(const Vector& begin, const Vector& end, const std::vector<floa
     // in [-90 degrees, half the length], forward = pole x begin. Its z is
     // largest or smallest at an end or where the derivative vanishes.
     const Vector forward = Cross(pole, begin);
-    frame.halfLength = std::acos(std::clamp(Dot(begin, end), -1.0, 1.0)) / 2;
+    frame.halfLength = shape.halfLength;
     const double zBegin = begin[2];
     const double zForward = forward[2];
-    auto zAt = [&](double t) { return zBegin * std::cos(t) + zForward * std::sin(t); };
-    const double firstT = -std::numbers::pi / 2;
-    const double lastT = frame.halfLength;
-    double low = std::min(zAt(firstT), zAt(lastT));
-    double high = std::max(zAt(firstT), zAt(lastT));
-    // The derivative vanishes where tan t = zForward / zBegin: a maximum or
-    // a minimum, once in every half turn.
-    const double turning = std::atan2(zForward, zBegin);
-    for (const double t : {turning - std::numbers::pi, turning, turning + std::numbers::pi}) {
-        if (t > firstT && t < lastT) {
-            low = std::min(low, zAt(t));
-            high = std::max(high, zAt(t));
+    const double zFirst = -zForward;  // t = -90 degrees
+    const double zLast = zBegin * shape.cosHalf + zForward * shape.sinHalf;
+    double low = std::min(zFirst, zLast);
+    double high = std::max(zFirst, zLast);
+    // The derivative vanishes where (cos t, sin t) is parallel to (zBegin,
+    // zForward): the largest z there, the smallest half a turn away. Either
+    // lies within (-90 degrees, half the length), which is less than 90
+    // degrees, when its cosine is positive and its sine less than that of
+    // half the length.
+    const double amplitude = std::hypot(zBegin, zForward);
+    if (amplitude > 0) {
+        const double c = zBegin / amplitude;
+        const double s = zForward / amplitude;
+        if (c > 0 && s < shape.sinHalf) {
+            high = std::max(high, amplitude);
+        }
+        if (-c > 0 && -s < shape.sinHalf) {
+            low = std::min(low, -amplitude);
         }
     }
     frame.minDec = std::asin(std::clamp(low, -1.0, 1.0));
@@ -146,53 +187,186 @@ PathFrame FrameOf(const Vector& begin, const Vector& end, const std::vector<floa
     return frame;
 }
 
-// The grid's cell centres as columns (x and y of each cell; z and the
-// declination's sine and cosine per ring), for the inner loop.
-struct GridColumns {
-    std::vector<float> x;
-    std::vector<float> y;
-    std::vector<double> ringSin;
-    std::vector<double> ringCos;
-
-    static const GridColumns& instance() {
-        static const GridColumns columns = [] {
-            const RadiantGrid& grid = RadiantGrid::instance();
-            GridColumns made;
-            made.x.reserve(grid.cellCount());
-            made.y.reserve(grid.cellCount());
-            for (std::size_t cell = 0; cell < grid.cellCount(); ++cell) {
-                made.x.push_back(grid.unit(cell)[0]);
-                made.y.push_back(grid.unit(cell)[1]);
+// An equal-area grid of the whole sky: rings of equal height in declination,
+// south to north, ring j cut into max(1, round(360 cos dec / height)) cells of
+// equal width in right ascension starting at 0. The cell centres are kept as
+// columns (x and y of each cell; z and the declination's sine and cosine per
+// ring) for the grid's inner loop.
+class RingGrid {
+public:
+    explicit RingGrid(int rings) : rings_(rings), height_(180.0 / rings) {
+        std::size_t next = 0;
+        for (int ring = 0; ring < rings; ++ring) {
+            const double dec = (-90 + height_ * (ring + 0.5)) * kDegree;
+            const int cells =
+                std::max(1, static_cast<int>(std::lround(360 / height_ * std::cos(dec))));
+            start_.push_back(next);
+            count_.push_back(cells);
+            ringSin_.push_back(std::sin(dec));
+            ringCos_.push_back(std::cos(dec));
+            cellsPerRadian_.push_back(cells / (2 * std::numbers::pi));
+            next += static_cast<std::size_t>(cells);
+            for (int k = 0; k < cells; ++k) {
+                const double ra = (k + 0.5) * 2 * std::numbers::pi / cells;
+                x_.push_back(static_cast<float>(std::cos(dec) * std::cos(ra)));
+                y_.push_back(static_cast<float>(std::cos(dec) * std::sin(ra)));
             }
-            for (int ring = 0; ring < RadiantGrid::rings; ++ring) {
-                const double dec = (-90 + RadiantGrid::ringHeight * (ring + 0.5)) * kDegree;
-                made.ringSin.push_back(std::sin(dec));
-                made.ringCos.push_back(std::cos(dec));
-            }
-            return made;
-        }();
-        return columns;
+        }
+        start_.push_back(next);
+        for (int step = 0; step <= 2 * rings; ++step) {
+            const double dec = (-90 + height_ * step / 2) * kDegree;
+            halfStepSin_.push_back(std::sin(dec));
+            halfStepCos_.push_back(std::cos(dec));
+        }
+        x_.resize(next + kPadding, 0.0F);
+        y_.resize(next + kPadding, 0.0F);
     }
+
+    // Cells the grid's columns, and every map of the grid, hold beyond the
+    // last cell, so that a run of cells is filled eight at a time to its end.
+    static constexpr std::size_t kPadding = 7;
+
+    // The grid of the density shown and of the peaks' places: 0.5 degrees,
+    // the RadiantGrid.
+    static const RingGrid& fine() {
+        static const RingGrid grid(RadiantGrid::rings);
+        return grid;
+    }
+    // The grid of the significance: 1 degree, still fine against the
+    // plotting error's band (sigma 1.5 degrees by default), a quarter of the
+    // cells.
+    static const RingGrid& coarse() {
+        static const RingGrid grid(RadiantGrid::rings / 2);
+        return grid;
+    }
+
+    int rings() const { return rings_; }
+    double height() const { return height_; }  // degrees
+    std::size_t cellCount() const { return start_.back(); }
+    int ringCells(int ring) const { return count_[static_cast<std::size_t>(ring)]; }
+    std::size_t ringStart(int ring) const { return start_[static_cast<std::size_t>(ring)]; }
+    // One past the last cell of a ring.
+    std::size_t ringsEnd(int last) const { return start_[static_cast<std::size_t>(last) + 1]; }
+    double ringSin(int ring) const { return ringSin_[static_cast<std::size_t>(ring)]; }
+    double ringCos(int ring) const { return ringCos_[static_cast<std::size_t>(ring)]; }
+    // The declination -90 degrees plus step half rings, step 0 to 2 rings.
+    double halfStepSin(int step) const { return halfStepSin_[static_cast<std::size_t>(step)]; }
+    double halfStepCos(int step) const { return halfStepCos_[static_cast<std::size_t>(step)]; }
+    double ringCellsPerRadian(int ring) const {
+        return cellsPerRadian_[static_cast<std::size_t>(ring)];
+    }
+    const float* x() const { return x_.data(); }
+    const float* y() const { return y_.data(); }
+
+    int ringOf(double dec) const {
+        return std::clamp(static_cast<int>(std::floor((dec + 90) / height_)), 0, rings_ - 1);
+    }
+    std::size_t cellOf(SkyPosition position) const {
+        const int ring = ringOf(position.dec);
+        const int cells = ringCells(ring);
+        const int k = std::clamp(static_cast<int>(std::floor(Reduced(position.ra) / 360 * cells)),
+                                 0, cells - 1);
+        return ringStart(ring) + static_cast<std::size_t>(k);
+    }
+    std::size_t cellOf(const Vector& unit) const { return cellOf(PositionOf(unit)); }
+    // The centre of a cell.
+    Vector unit(std::size_t cell) const {
+        const auto ring = static_cast<std::size_t>(
+            std::upper_bound(start_.begin(), start_.end(), cell) - start_.begin() - 1);
+        return {x_[cell], y_[cell], static_cast<float>(ringSin_[ring])};
+    }
+
+    // Calls visit(cell, direction) for every cell within radius degrees.
+    template <typename Visit>
+    void forCellsNear(const Vector& centre, double radius, const Visit& visit) const {
+        const double reach = std::cos(radius * kDegree);
+        const int ring = ringOf(PositionOf(centre).dec);
+        const int reachRings = static_cast<int>(std::ceil(radius / height_)) + 1;
+        for (int r = std::max(0, ring - reachRings); r <= std::min(rings_ - 1, ring + reachRings);
+             ++r) {
+            const auto z = static_cast<float>(ringSin(r));
+            for (std::size_t cell = ringStart(r); cell < ringsEnd(r); ++cell) {
+                const Vector direction{x_[cell], y_[cell], z};
+                if (Dot(direction, centre) >= reach) {
+                    visit(cell, direction);
+                }
+            }
+        }
+    }
+
+    // Values given per cell, at a place between the cell centres: linear in
+    // right ascension along the two nearest rings, then linear between them.
+    float interpolated(const std::vector<float>& values, SkyPosition position) const {
+        const double t = (position.dec + 90) / height_ - 0.5;
+        const int below = std::clamp(static_cast<int>(std::floor(t)), 0, rings_ - 1);
+        const int above = std::min(below + 1, rings_ - 1);
+        const double up = std::clamp(t - below, 0.0, 1.0);
+        auto along = [&](int ring) {
+            const int cells = ringCells(ring);
+            const double u = Reduced(position.ra) / 360 * cells - 0.5;
+            const double floorU = std::floor(u);
+            const double across = u - floorU;
+            int k = static_cast<int>(floorU) % cells;
+            if (k < 0) {
+                k += cells;
+            }
+            const int next = (k + 1) % cells;
+            const std::size_t start = ringStart(ring);
+            return values[start + static_cast<std::size_t>(k)] * (1 - across) +
+                   values[start + static_cast<std::size_t>(next)] * across;
+        };
+        return static_cast<float>(along(below) * (1 - up) + along(above) * up);
+    }
+
+private:
+    int rings_;
+    double height_;                   // degrees
+    std::vector<std::size_t> start_;  // per ring, and the cell count at the end
+    std::vector<int> count_;
+    std::vector<double> ringSin_;
+    std::vector<double> ringCos_;
+    std::vector<double> cellsPerRadian_;
+    std::vector<double> halfStepSin_;
+    std::vector<double> halfStepCos_;
+    std::vector<float> x_;
+    std::vector<float> y_;
 };
 
-// A density map of the grid being filled, with the rings it was touched in.
+// A density map of a grid being filled, with the rings it was touched in.
 struct WorkMap {
+    const RingGrid* grid = nullptr;
     std::vector<float> values;
-    int firstRing = RadiantGrid::rings;
+    int firstRing = 0;
     int lastRing = -1;
 
-    void reset(const RadiantGrid& grid) {
-        if (values.size() != grid.cellCount()) {
-            values.assign(grid.cellCount(), 0.0F);
-        } else if (lastRing >= firstRing) {
-            const std::size_t from = grid.ringStart(firstRing);
-            const std::size_t to =
-                lastRing + 1 < RadiantGrid::rings ? grid.ringStart(lastRing + 1) : grid.cellCount();
-            std::fill(values.begin() + static_cast<std::ptrdiff_t>(from),
-                      values.begin() + static_cast<std::ptrdiff_t>(to), 0.0F);
+    bool touched() const { return lastRing >= firstRing; }
+    std::size_t firstCell() const { return touched() ? grid->ringStart(firstRing) : 0; }
+    std::size_t endCell() const { return touched() ? grid->ringsEnd(lastRing) : 0; }
+
+    void reset(const RingGrid& on) {
+        if (grid != &on || values.size() != on.cellCount() + RingGrid::kPadding) {
+            grid = &on;
+            values.assign(on.cellCount() + RingGrid::kPadding, 0.0F);
+        } else if (touched()) {
+            std::fill(values.begin() + static_cast<std::ptrdiff_t>(firstCell()),
+                      values.begin() + static_cast<std::ptrdiff_t>(endCell()), 0.0F);
         }
-        firstRing = RadiantGrid::rings;
+        firstRing = on.rings();
         lastRing = -1;
+    }
+
+    // Adds another map of the same grid.
+    void add(const WorkMap& other) {
+        if (!other.touched()) {
+            return;
+        }
+        firstRing = std::min(firstRing, other.firstRing);
+        lastRing = std::max(lastRing, other.lastRing);
+        const float* from = other.values.data();
+        float* sum = values.data();
+        for (std::size_t cell = other.firstCell(); cell < other.endCell(); ++cell) {
+            sum[cell] += from[cell];
+        }
     }
 };
 
@@ -206,50 +380,55 @@ struct RingKernel {
     float scale;
 };
 
-// Four floats at a time (SSE2, the baseline of x86-64; other targets split
-// them as they can), with the mask of a comparison as four ints.
-using Float4 = float __attribute__((vector_size(16)));
-using Int4 = std::int32_t __attribute__((vector_size(16)));
+// The grid's busiest functions are compiled twice where the system can
+// choose between them when the program starts (x86-64 Linux: GCC and Clang's
+// target_clones, by an indirect function): for AVX2 and for the baseline.
+#if defined(__x86_64__) && defined(__linux__)
+#define ORVENDA_WITH_AVX2 __attribute__((target_clones("avx2", "default")))
+#else
+#define ORVENDA_WITH_AVX2
+#endif
+
+// Eight floats at a time (AVX2 where the processor has it, chosen at run
+// time; SSE2, the baseline of x86-64, as two halves; other targets split them
+// as they can), with the mask of a comparison as eight ints.
+using Float8 = float __attribute__((vector_size(32)));
+using Int8 = std::int32_t __attribute__((vector_size(32)));
 
 // Adds the path's weights to the cells [from, to) of one ring: the cells
+// Adds the path's weights to the cells [from, to) of one ring: the cells
 // within the band of its great circle that lie behind its beginning (closer
-// to the beginning than to the end, at most 90 degrees from it). Four cells
-// at a time without branches, the last few one by one.
-void AddRun(const RingKernel& k, const float* x, const float* y, float* values, std::size_t n) {
-    std::size_t i = 0;
-    const Float4 zero = {0, 0, 0, 0};
-    const Float4 one = {1, 1, 1, 1};
-    for (; i + 4 <= n; i += 4) {
-        Float4 cx;
-        Float4 cy;
-        Float4 value;
+// to the beginning than to the end, at most 90 degrees from it). Eight cells
+// at a time without branches; the last block reaches up to seven cells
+// beyond the run (the grid and the maps are padded), adding nothing there.
+inline __attribute__((always_inline)) void AddRun(const RingKernel& k, const float* x,
+                                                  const float* y, float* values, std::size_t n) {
+    const Float8 zero = {0, 0, 0, 0, 0, 0, 0, 0};
+    const Float8 one = {1, 1, 1, 1, 1, 1, 1, 1};
+    const Int8 lanes = {0, 1, 2, 3, 4, 5, 6, 7};
+    for (std::size_t i = 0; i < n; i += 8) {
+        Float8 cx;
+        Float8 cy;
+        Float8 value;
         std::memcpy(&cx, x + i, sizeof cx);
         std::memcpy(&cy, y + i, sizeof cy);
         std::memcpy(&value, values + i, sizeof value);
-        const Float4 s = k.px * cx + k.py * cy + k.pz;
-        const Float4 towardsBegin = k.bx * cx + k.by * cy + k.bz;
-        const Float4 towardsEnd = k.ex * cx + k.ey * cy + k.ez;
-        const Float4 s2 = s * s;
-        Float4 w = one - s2 * (k.scale * (1.0F / 64));
-        w = reinterpret_cast<Float4>(reinterpret_cast<Int4>(w) & (w > zero));
+        const Float8 s = k.px * cx + k.py * cy + k.pz;
+        const Float8 towardsBegin = k.bx * cx + k.by * cy + k.bz;
+        const Float8 towardsEnd = k.ex * cx + k.ey * cy + k.ez;
+        const Float8 s2 = s * s;
+        Float8 w = one - s2 * (k.scale * (1.0F / 64));
+        w = reinterpret_cast<Float8>(reinterpret_cast<Int8>(w) & (w > zero));
         w *= w;
         w *= w;
         w *= w;
         w *= w;
         w *= w;
         w *= w;
-        const Int4 inside = (s2 <= k.cut2) & (towardsBegin >= zero) & (towardsBegin > towardsEnd);
-        value += reinterpret_cast<Float4>(reinterpret_cast<Int4>(w) & inside);
+        const Int8 inside = (s2 <= k.cut2) & (towardsBegin >= zero) & (towardsBegin > towardsEnd) &
+                            (lanes < static_cast<int>(n - i));
+        value += reinterpret_cast<Float8>(reinterpret_cast<Int8>(w) & inside);
         std::memcpy(values + i, &value, sizeof value);
-    }
-    for (; i < n; ++i) {
-        const float s = k.px * x[i] + k.py * y[i] + k.pz;
-        const float towardsBegin = k.bx * x[i] + k.by * y[i] + k.bz;
-        const float towardsEnd = k.ex * x[i] + k.ey * y[i] + k.ez;
-        const float s2 = s * s;
-        if (s2 <= k.cut2 && towardsBegin >= 0 && towardsBegin > towardsEnd) {
-            values[i] += FastDecay(s2 * k.scale);
-        }
     }
 }
 
@@ -270,20 +449,19 @@ void AddRunWithVelocity(const RingKernel& k, const std::vector<float>& velocity,
 
 // Adds the path's weights to the map: ring by ring, only the cells near
 // where the path's great circle crosses the ring behind its beginning.
-void Deposit(const PathFrame& path, const WeightTables& tables, const RadiantGrid& grid,
-             WorkMap& map) {
+ORVENDA_WITH_AVX2 void Deposit(const PathFrame& path, const WeightTables& tables, WorkMap& map) {
     if (!path.usable) {
         return;
     }
-    const GridColumns& columns = GridColumns::instance();
+    const RingGrid& grid = *map.grid;
     const double margin = tables.cutAngle;
     const double lowDec = path.minDec - margin;
     const double highDec = path.maxDec + margin;
-    const double ringRadians = RadiantGrid::ringHeight * kDegree;
+    const double ringRadians = grid.height() * kDegree;
     const int firstRing =
         std::max(0, static_cast<int>(std::floor((lowDec + std::numbers::pi / 2) / ringRadians)));
     const int lastRing =
-        std::min(RadiantGrid::rings - 1,
+        std::min(grid.rings() - 1,
                  static_cast<int>(std::floor((highDec + std::numbers::pi / 2) / ringRadians)));
     if (lastRing < firstRing) {
         return;
@@ -314,7 +492,6 @@ void Deposit(const PathFrame& path, const WeightTables& tables, const RadiantGri
         std::min(std::numbers::pi, std::numbers::pi / 4 + path.halfLength + margin + 2 * kDegree));
     const double cosBand = std::cos(margin);
     float* values = map.values.data();
-    constexpr double kTurn = 2 * std::numbers::pi;
 
     RingKernel kernel{};
     kernel.px = path.pole[0];
@@ -326,112 +503,144 @@ void Deposit(const PathFrame& path, const WeightTables& tables, const RadiantGri
     kernel.cut2 = tables.sineCutoffSquared;
     kernel.scale = tables.halfInverseVariance;
 
-    for (int ring = firstRing; ring <= lastRing; ++ring) {
-        const long cells = grid.ringCells(ring);
-        const std::size_t start = grid.ringStart(ring);
-        const double cosDec = columns.ringCos[static_cast<std::size_t>(ring)];
-        const double sinDec = columns.ringSin[static_cast<std::size_t>(ring)];
-        kernel.pz = static_cast<float>(pz * sinDec);
-        kernel.bz = static_cast<float>(path.begin[2] * sinDec);
-        kernel.ez = static_cast<float>(path.end[2] * sinDec);
-        // Runs of cells [from, to) of this ring, at most four.
-        std::array<std::pair<long, long>, 4> runs{};
-        std::size_t runCount = 0;
-        auto addArc = [&](long first, long count) {
-            count = std::min(count, cells);
-            first %= cells;
-            if (first < 0) {
-                first += cells;
-            }
-            if (first + count <= cells) {
-                runs[runCount++] = {first, first + count};
-            } else {
-                runs[runCount++] = {first, cells};
-                runs[runCount++] = {0, first + count - cells};
-            }
-        };
+    // The rings kRingsPerGroup at a time where all are cut into enough
+    // cells: the arcs that can hold cells of any of them are found once, at
+    // the group's middle declination, for the band widened by the farthest
+    // ring's distance from it (a cell's dot product with the pole changes by
+    // at most the angle it moves).
+    for (int ring = firstRing; ring <= lastRing;) {
+        int group = 0;
+        while (group < kRingsPerGroup && ring + group <= lastRing &&
+               grid.ringCells(ring + group) >= 8) {
+            ++group;
+        }
+        group = std::max(group, 1);
+        const int next = ring + group;
+        const double cosDec = grid.halfStepCos(2 * ring + group);
+        const double sinDec = grid.halfStepSin(2 * ring + group);
+        const double slack = (group - 1) * ringRadians / 2;
         const double radius = cosDec * horizontal;
         const double shift = pz * sinDec;
         // radius cos(ra - phi) + shift must lie within [-band, band].
-        if (radius < 1e-9 || cells < 8) {
-            addArc(0, cells);
-        } else {
-            const double low = (-band - shift) / radius;
-            const double high = (band - shift) / radius;
+        const bool whole = radius < 1e-9 || grid.ringCells(ring) < 8;
+        double inner = 0;
+        double outer = 0;
+        bool sideA = true;
+        bool sideB = true;
+        if (!whole) {
+            const double inverse = 1 / radius;
+            const double low = (-band - slack - shift) * inverse;
+            const double high = (band + slack - shift) * inverse;
             if (low > 1 || high < -1) {
+                ring = next;
                 continue;
             }
             const double cosInner = std::min(high, 1.0);
             const double cosOuter = std::max(low, -1.0);
             // Widened by more than FastArcCos's error: the kernel decides.
-            const double inner = std::max(0.0, FastArcCos(cosInner) - 1e-4);
-            const double outer = std::min(std::numbers::pi, FastArcCos(cosOuter) + 1e-4);
-            const double cellWidth = kTurn / static_cast<double>(cells);
-            auto cellAt = [&](double angle) {
-                return static_cast<long>(std::floor(angle / cellWidth));
-            };
-            // The arc centred at phi + side m, m = (inner + outer) / 2: its
-            // centre's angle theta along the circle lies within 45 degrees
-            // plus the reach of -45 degrees when its direction's dot product
-            // with backMiddle is at least the cosine of that (less the arc's
-            // half width, cosine being 1-Lipschitz). The centre lies in the
-            // band, so its projection on the plane is at least cosBand long.
-            // cos and sin of m from those of inner and outer (m lies in
-            // [0, pi]; its cosine is negative where inner + outer > pi).
-            const double sinInner = std::sqrt(std::max(0.0, 1 - cosInner * cosInner));
-            const double sinOuter = std::sqrt(std::max(0.0, 1 - cosOuter * cosOuter));
-            const double cosSum = cosInner * cosOuter - sinInner * sinOuter;
-            const double sinSum = sinInner * cosOuter + cosInner * sinOuter;
-            const double cosMiddle =
-                std::copysign(std::sqrt(std::max(0.0, (1 + cosSum) / 2)), sinSum);
-            const double sinMiddle = std::sqrt(std::max(0.0, (1 - cosSum) / 2));
-            auto behind = [&](double side, double halfWidth) {
+            inner = std::max(0.0, FastArcCos(cosInner) - 1e-4);
+            outer = std::min(std::numbers::pi, FastArcCos(cosOuter) + 1e-4);
+            // The arc [phi + side inner, phi + side outer] holds the point m
+            // where the great circle crosses the declination (or, where it
+            // does not reach it, comes nearest to it), cos m = -shift /
+            // radius. Every cell of the arc, on any ring of the group, lies
+            // within distance (the arc's width along the ring and the
+            // farthest ring's distance) of it. A cell behind the beginning lies within 45 degrees
+            // plus half the length plus the band of backMiddle (theta = -45 degrees), less than the
+            // reach; so the arc can hold one only when m lies within the reach plus distance of
+            // backMiddle: when their dot product is at least cosReach less distance (cosine being
+            // 1-Lipschitz), here also times cosBand.
+            const double cosMiddle = std::clamp(-shift * inverse, -1.0, 1.0);
+            const double sinMiddle = std::sqrt(1 - cosMiddle * cosMiddle);
+            const double widestCell =
+                1 / std::min(grid.ringCellsPerRadian(ring), grid.ringCellsPerRadian(next - 1));
+            const double distance = (outer - inner + 2 * widestCell) * (cosDec + slack) + slack;
+            const double limit = cosReach - distance;
+            const double least = limit > 0 ? limit * cosBand : limit;
+            auto behind = [&](double side) __attribute__((always_inline)) {
                 const double cosRa = cosPhi * cosMiddle - side * sinPhi * sinMiddle;
                 const double sinRa = sinPhi * cosMiddle + side * cosPhi * sinMiddle;
                 const Vector c{cosDec * cosRa, cosDec * sinRa, sinDec};
-                const double limit = cosReach - halfWidth * cosDec;
-                return Dot(backMiddle, c) >= (limit > 0 ? limit * cosBand : limit);
+                return Dot(backMiddle, c) >= least;
             };
-            // Two arcs, [phi + inner, phi + outer] and [phi - outer, phi - inner],
-            // which meet where inner is 0 or outer is pi.
-            const long a0 = cellAt(phi + inner);
-            const long aCount = cellAt(phi + outer) - a0 + 1;
-            const long b0 = cellAt(phi - outer);
-            const long bCount = cellAt(phi - inner) - b0 + 1;
-            if (aCount + bCount >= cells) {
-                addArc(0, cells);
-            } else {
-                const double halfWidth = (outer - inner) / 2 + cellWidth;
-                if (behind(1, halfWidth)) {
-                    addArc(a0, aCount);
-                }
-                if (behind(-1, halfWidth)) {
-                    addArc(b0, bCount);
-                }
-            }
-        }
-        // The arcs may touch or overlap where they meet: every cell once.
-        for (std::size_t r = 1; r < runCount; ++r) {
-            for (std::size_t q = r; q > 0 && runs[q] < runs[q - 1]; --q) {
-                std::swap(runs[q], runs[q - 1]);
-            }
-        }
-        long done = 0;
-        for (std::size_t r = 0; r < runCount; ++r) {
-            const long from = std::max(runs[r].first, done);
-            const long to = runs[r].second;
-            if (to <= from) {
+            sideA = behind(1);
+            sideB = behind(-1);
+            if (!sideA && !sideB) {
+                ring = next;
                 continue;
             }
-            done = to;
-            const std::size_t offset = start + static_cast<std::size_t>(from);
-            const auto n = static_cast<std::size_t>(to - from);
-            if (path.velocity != nullptr) {
-                AddRunWithVelocity(kernel, *path.velocity, columns.x.data() + offset,
-                                   columns.y.data() + offset, values + offset, n);
+        }
+        for (; ring < next; ++ring) {
+            const long cells = grid.ringCells(ring);
+            const std::size_t start = grid.ringStart(ring);
+            const double ringSin = grid.ringSin(ring);
+            kernel.pz = static_cast<float>(pz * ringSin);
+            kernel.bz = static_cast<float>(path.begin[2] * ringSin);
+            kernel.ez = static_cast<float>(path.end[2] * ringSin);
+            // Runs of cells [from, to) of this ring, at most four.
+            std::array<std::pair<long, long>, 4> runs{};
+            std::size_t runCount = 0;
+            auto addArc = [&](long first, long count) __attribute__((always_inline)) {
+                count = std::min(count, cells);
+                // first lies within a turn on either side of 0.
+                if (first < 0) {
+                    first += cells;
+                } else if (first >= cells) {
+                    first -= cells;
+                }
+                if (first + count <= cells) {
+                    runs[runCount++] = {first, first + count};
+                } else {
+                    runs[runCount++] = {first, cells};
+                    runs[runCount++] = {0, first + count - cells};
+                }
+            };
+            if (whole) {
+                addArc(0, cells);
             } else {
-                AddRun(kernel, columns.x.data() + offset, columns.y.data() + offset,
-                       values + offset, n);
+                const double cellsPerRadian = grid.ringCellsPerRadian(ring);
+                auto cellAt = [&](double angle) __attribute__((always_inline)) {
+                    return FloorToLong(angle * cellsPerRadian);
+                };
+                // Two arcs, [phi + inner, phi + outer] and [phi - outer, phi - inner],
+                // which meet where inner is 0 or outer is pi.
+                const long a0 = cellAt(phi + inner);
+                const long aCount = cellAt(phi + outer) - a0 + 1;
+                const long b0 = cellAt(phi - outer);
+                const long bCount = cellAt(phi - inner) - b0 + 1;
+                if (aCount + bCount >= cells) {
+                    addArc(0, cells);
+                } else {
+                    if (sideA) {
+                        addArc(a0, aCount);
+                    }
+                    if (sideB) {
+                        addArc(b0, bCount);
+                    }
+                }
+            }
+            // The arcs may touch or overlap where they meet: every cell once.
+            for (std::size_t r = 1; r < runCount; ++r) {
+                for (std::size_t q = r; q > 0 && runs[q] < runs[q - 1]; --q) {
+                    std::swap(runs[q], runs[q - 1]);
+                }
+            }
+            long done = 0;
+            for (std::size_t r = 0; r < runCount; ++r) {
+                const long from = std::max(runs[r].first, done);
+                const long to = runs[r].second;
+                if (to <= from) {
+                    continue;
+                }
+                done = to;
+                const std::size_t offset = start + static_cast<std::size_t>(from);
+                const auto n = static_cast<std::size_t>(to - from);
+                if (path.velocity != nullptr) {
+                    AddRunWithVelocity(kernel, *path.velocity, grid.x() + offset, grid.y() + offset,
+                                       values + offset, n);
+                } else {
+                    AddRun(kernel, grid.x() + offset, grid.y() + offset, values + offset, n);
+                }
             }
         }
     }
@@ -454,17 +663,16 @@ std::vector<float> VelocityByCosine(const std::vector<float>& byDegree) {
 }
 
 // The path turned about its midpoint by angle (radians), length kept.
-std::pair<Vector, Vector> Turned(const Vector& begin, const Vector& end, double angle) {
-    const Vector pole = Normalised(Cross(begin, end));
-    const Vector middle = Normalised({begin[0] + end[0], begin[1] + end[1], begin[2] + end[2]});
-    const double half = Separation(begin, end) / 2 * kDegree;
-    const Vector along = Cross(pole, middle);
+std::pair<Vector, Vector> Turned(const PathShape& shape, double angle) {
     const double c = std::cos(angle);
     const double s = std::sin(angle);
+    const Vector& along = shape.along;
+    const Vector& pole = shape.pole;
+    const Vector& middle = shape.middle;
     const Vector direction = {c * along[0] + s * pole[0], c * along[1] + s * pole[1],
                               c * along[2] + s * pole[2]};
-    const double ch = std::cos(half);
-    const double sh = std::sin(half);
+    const double ch = shape.cosHalf;
+    const double sh = shape.sinHalf;
     return {Vector{middle[0] * ch - direction[0] * sh, middle[1] * ch - direction[1] * sh,
                    middle[2] * ch - direction[2] * sh},
             Vector{middle[0] * ch + direction[0] * sh, middle[1] * ch + direction[1] * sh,
@@ -538,6 +746,7 @@ const std::array<ChartField, 10>& ChartFields() {
 struct SliceData {
     std::vector<Vector> begins;
     std::vector<Vector> ends;
+    std::vector<PathShape> shapes;
     std::vector<const std::vector<float>*> velocities;
     std::vector<const ChartField*> fields;  // none: any direction
 };
@@ -554,21 +763,14 @@ struct WindowData {
 // The grid
 
 RadiantGrid::RadiantGrid() {
-    start_.reserve(rings);
-    count_.reserve(rings);
-    std::size_t next = 0;
+    const RingGrid& grid = RingGrid::fine();
     for (int ring = 0; ring < rings; ++ring) {
-        const double dec = (-90 + ringHeight * (ring + 0.5)) * kDegree;
-        const int cells =
-            std::max(1, static_cast<int>(std::lround(360 / ringHeight * std::cos(dec))));
-        start_.push_back(next);
-        count_.push_back(cells);
-        next += static_cast<std::size_t>(cells);
-        for (int k = 0; k < cells; ++k) {
-            const double ra = (k + 0.5) * 2 * std::numbers::pi / cells;
-            unit_.push_back(ToFloat(
-                {std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec)}));
-        }
+        start_.push_back(grid.ringStart(ring));
+        count_.push_back(grid.ringCells(ring));
+    }
+    unit_.reserve(grid.cellCount());
+    for (std::size_t cell = 0; cell < grid.cellCount(); ++cell) {
+        unit_.push_back(ToFloat(grid.unit(cell)));
     }
 }
 
@@ -830,47 +1032,213 @@ bool IsPeakMember(const RadiantSearchPath& path, SkyPosition radiant, double sig
 
 namespace {
 
-// Runs body(index) for index 0 to count - 1 on up to `threads` threads.
-template <typename Body>
-void ParallelFor(std::size_t count, std::size_t threads, const Body& body) {
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t index = next.fetch_add(1); index < count; index = next.fetch_add(1)) {
+// Threads kept for a whole search, so that the many short steps of a search
+// over many windows do not each start and join threads (which costs up to
+// milliseconds on a busy machine): run() hands out the indices of one step
+// to them and to the calling thread.
+class WorkerPool {
+public:
+    explicit WorkerPool(std::size_t threads) {
+        for (std::size_t t = 1; t < threads; ++t) {
+            helpers_.emplace_back([this] { serve(); });
+        }
+    }
+    ~WorkerPool() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& helper : helpers_) {
+            helper.join();
+        }
+    }
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    // Runs body(index) for index 0 to count - 1; returns when all are done.
+    void run(std::size_t count, const std::function<void(std::size_t)>& body) {
+        if (helpers_.empty() || count < 2) {
+            for (std::size_t index = 0; index < count; ++index) {
+                body(index);
+            }
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            body_ = &body;
+            count_ = count;
+            next_ = 0;
+            busy_ = helpers_.size();
+            ++step_;
+        }
+        wake_.notify_all();
+        work(body, count);
+        std::unique_lock<std::mutex> lock(mutex_);
+        finished_.wait(lock, [this] { return busy_ == 0; });
+        body_ = nullptr;
+    }
+
+private:
+    void work(const std::function<void(std::size_t)>& body, std::size_t count) {
+        for (std::size_t index = next_.fetch_add(1); index < count; index = next_.fetch_add(1)) {
             body(index);
         }
-    };
-    std::vector<std::thread> helpers;
-    for (std::size_t t = 1; t < std::min(threads, count); ++t) {
-        helpers.emplace_back(work);
     }
-    work();
-    for (std::thread& helper : helpers) {
-        helper.join();
+
+    void serve() {
+        std::size_t seen = 0;
+        for (;;) {
+            const std::function<void(std::size_t)>* body = nullptr;
+            std::size_t count = 0;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [&] { return stop_ || step_ != seen; });
+                if (stop_) {
+                    return;
+                }
+                seen = step_;
+                body = body_;
+                count = count_;
+            }
+            work(*body, count);
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (--busy_ == 0) {
+                finished_.notify_one();
+            }
+        }
+    }
+
+    std::vector<std::thread> helpers_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable finished_;
+    const std::function<void(std::size_t)>* body_ = nullptr;
+    std::size_t count_ = 0;
+    std::atomic<std::size_t> next_{0};
+    std::size_t busy_ = 0;
+    std::size_t step_ = 0;
+    bool stop_ = false;
+};
+
+// The least background variance assumed anywhere, in paths.
+constexpr float kLeastBackground = 1.0F;
+
+// 1 / sqrt(v) for v >= 1 to float precision: the classic first guess from
+// v's bits, then three Newton steps (each squares the relative error, at
+// most 0.035 at first). Only multiplications, eight lanes at a time.
+// (Vectors go by reference: passed by value, their calling convention would
+// differ between the AVX2 and the baseline code.)
+inline __attribute__((always_inline)) void InverseSqrt(const Float8& v, Float8& y) {
+    y = reinterpret_cast<Float8>(0x5f3759df - (reinterpret_cast<Int8>(v) >> 1));
+    const Float8 half = v * 0.5F;
+    y = y * (1.5F - half * y * y);
+    y = y * (1.5F - half * y * y);
+    y = y * (1.5F - half * y * y);
+}
+
+// How far cell values x lie above the mean of their background, in units of
+// the background's Poisson standard deviation (the variance of a sum of
+// weights up to 1 is at most its mean), with a floor of one path so that a
+// few chance crossings where hardly any path reaches do not stand out. The
+// variance measured from the background maps is not used: from a few maps
+// it is too uncertain where few paths reach, and those cells would then
+// decide every map's largest excess.
+inline __attribute__((always_inline)) void ExcessOf(const Float8& x, const Float8& mean,
+                                                    Float8& excess) {
+    const Float8 zero = {};
+    const Float8 positive = reinterpret_cast<Float8>(reinterpret_cast<Int8>(mean) & (mean > zero));
+    Float8 scale;
+    InverseSqrt(positive + kLeastBackground, scale);
+    excess = (x - mean) * scale;
+}
+
+// Compares cells [0, n) of the coarse maps, eight at a time (the maps and
+// the outputs are padded; cells beyond a map's touched rings hold 0 and give
+// an excess of 0): the background's mean, the own map's excess over it, and
+// the largest excess of each background map over the mean of the others.
+// sum holds n rounded up to eight values.
+ORVENDA_WITH_AVX2 void CompareCells(const float* own, const std::vector<const float*>& backgrounds,
+                                    std::size_t n, float* sum, float* mean, float* excess,
+                                    float* maxima) {
+    constexpr std::size_t kLanes = 8;
+    const std::size_t rounded = (n + kLanes - 1) / kLanes * kLanes;
+    std::fill(sum, sum + rounded, 0.0F);
+    for (const float* values : backgrounds) {
+        for (std::size_t i = 0; i < rounded; ++i) {
+            sum[i] += values[i];
+        }
+    }
+    const auto count = static_cast<float>(backgrounds.size());
+    const float perMap = 1 / count;
+    const float perOther = 1 / (count - 1);
+    for (std::size_t i = 0; i < rounded; i += kLanes) {
+        Float8 total;
+        Float8 x;
+        std::memcpy(&total, sum + i, sizeof total);
+        std::memcpy(&x, own + i, sizeof x);
+        const Float8 average = total * perMap;
+        Float8 e;
+        ExcessOf(x, average, e);
+        std::memcpy(mean + i, &average, sizeof average);
+        std::memcpy(excess + i, &e, sizeof e);
+    }
+    for (std::size_t m = 0; m < backgrounds.size(); ++m) {
+        const float* values = backgrounds[m];
+        Float8 largest = {};
+        for (std::size_t i = 0; i < rounded; i += kLanes) {
+            Float8 total;
+            Float8 x;
+            std::memcpy(&total, sum + i, sizeof total);
+            std::memcpy(&x, values + i, sizeof x);
+            Float8 e;
+            ExcessOf(x, (total - x) * perOther, e);
+            largest = e > largest ? e : largest;
+        }
+        float top = 0;
+        for (std::size_t lane = 0; lane < kLanes; ++lane) {
+            top = std::max(top, largest[lane]);
+        }
+        maxima[m] = top;
     }
 }
 
-// The search of one window of solar longitude.
+// The search of one window of solar longitude. Its maps: the paths' own on
+// the fine grid (the density shown, where peaks lie), their own on the coarse
+// grid and the background maps on the coarse grid (the significance). Only
+// the largest excess of a background map matters, and it is compared with
+// the own map's excess on the same grid: like with like, at a quarter of the
+// cells.
 class WindowSearch {
 public:
+    static constexpr std::size_t kFineOwn = 0;
+    static constexpr std::size_t kOwn = 1;
+    static constexpr std::size_t kFirstBackground = 2;
+
     WindowSearch(const RadiantSearchSettings& settings, const WeightTables& tables,
                  std::size_t threads)
         : settings_(settings),
           tables_(tables),
-          grid_(RadiantGrid::instance()),
-          mapCount_(static_cast<std::size_t>(std::max(3, settings.backgroundMaps)) + 1),
-          threads_(threads),
+          fine_(RingGrid::fine()),
+          coarse_(RingGrid::coarse()),
+          mapCount_(MapsPerPath(settings)),
+          pool_(threads),
           maps_(mapCount_),
           later_(mapCount_) {}
+
+    // The maps each path is spread on.
+    static std::size_t MapsPerPath(const RadiantSearchSettings& settings) {
+        return static_cast<std::size_t>(std::max(3, settings.backgroundMaps)) + kFirstBackground;
+    }
 
     // Given the windows' half windows, the maps of the half windows a window
     // needs: which of them the window's first half reuses from the window
     // before.
     static bool Reuses(std::size_t cached, std::size_t firstSlice) { return cached == firstSlice; }
 
-    // Fills the window's own map (index 0) and its background maps as the
-    // sums of those of its two half windows (each path is then spread once
-    // per map, not once per window), the second half's kept for the next
-    // window; false when cancelled.
+    // Fills the window's maps as the sums of those of its two half windows
+    // (each path is then spread once per map, not once per window), the
+    // second half's kept for the next window; false when cancelled.
     bool fillMaps(const WindowData& data, const std::vector<SliceData>& slices,
                   const std::function<bool()>& cancelled,
                   const std::function<void(std::size_t)>& done) {
@@ -882,28 +1250,10 @@ public:
             cached_ = npos;
             return false;
         }
-        if (!fillSlice(first + 1, slices[first + 1], later_, cancelled, done)) {
+        if (!fillSlice(first + 1, slices[first + 1], later_, cancelled, done, &maps_)) {
             cached_ = npos;
             return false;
         }
-        ParallelFor(mapCount_, threads_, [&](std::size_t m) {
-            WorkMap& map = maps_[m];
-            const WorkMap& half = later_[m];
-            if (half.lastRing < half.firstRing) {
-                return;
-            }
-            map.firstRing = std::min(map.firstRing, half.firstRing);
-            map.lastRing = std::max(map.lastRing, half.lastRing);
-            const std::size_t from = grid_.ringStart(half.firstRing);
-            const std::size_t to = half.lastRing + 1 < RadiantGrid::rings
-                                       ? grid_.ringStart(half.lastRing + 1)
-                                       : grid_.cellCount();
-            const float* b = half.values.data();
-            float* sum = map.values.data();
-            for (std::size_t cell = from; cell < to; ++cell) {
-                sum[cell] += b[cell];
-            }
-        });
         cached_ = first + 1;
         return true;
     }
@@ -911,43 +1261,53 @@ public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
 private:
-    // Fills a half window's own map and background maps; false when cancelled.
+    // Fills a half window's maps, each then added to the same map of sums
+    // when given; false when cancelled. The fine map, the largest task, goes
+    // first.
     bool fillSlice(std::size_t sliceIndex, const SliceData& data, std::vector<WorkMap>& maps,
                    const std::function<bool()>& cancelled,
-                   const std::function<void(std::size_t)>& done) {
+                   const std::function<void(std::size_t)>& done,
+                   std::vector<WorkMap>* sums = nullptr) {
         std::atomic<bool> stop{false};
-        ParallelFor(mapCount_, threads_, [&](std::size_t m) {
+        pool_.run(mapCount_, [&](std::size_t m) {
             if (stop || cancelled()) {
                 stop = true;
                 return;
             }
             WorkMap& map = maps[m];
-            map.reset(grid_);
-            std::mt19937_64 random(Mix(settings_.seed, sliceIndex, m));
+            map.reset(m == kFineOwn ? fine_ : coarse_);
+            // Background map k (1 to the number of them) turns its paths
+            // by the random numbers of (seed, half window, k).
+            std::mt19937_64 random(Mix(settings_.seed, sliceIndex, m == kFineOwn ? 0 : m - kOwn));
             std::uniform_real_distribution<double> turn(0, 2 * std::numbers::pi);
             for (std::size_t i = 0; i < data.begins.size(); ++i) {
                 if ((i & 511) == 511 && cancelled()) {
                     stop = true;
                     return;
                 }
-                if (m == 0) {
-                    Deposit(FrameOf(data.begins[i], data.ends[i], data.velocities[i]), tables_,
-                            grid_, map);
+                if (m < kFirstBackground) {
+                    Deposit(
+                        FrameOf(data.begins[i], data.ends[i], data.shapes[i], data.velocities[i]),
+                        tables_, map);
                 } else {
                     // A direction that keeps the path on its chart; the
                     // last one tried when none of a few does.
                     const ChartField* field = data.fields[i];
                     std::pair<Vector, Vector> turned;
                     for (int attempt = 0; attempt < kTurnAttempts; ++attempt) {
-                        turned = Turned(data.begins[i], data.ends[i], turn(random));
+                        turned = Turned(data.shapes[i], turn(random));
                         if (field == nullptr ||
                             (field->contains(turned.first) && field->contains(turned.second))) {
                             break;
                         }
                     }
-                    Deposit(FrameOf(turned.first, turned.second, data.velocities[i]), tables_,
-                            grid_, map);
+                    Deposit(
+                        FrameOf(turned.first, turned.second, data.shapes[i], data.velocities[i]),
+                        tables_, map);
                 }
+            }
+            if (sums != nullptr) {
+                (*sums)[m].add(map);
             }
             done(data.begins.size());
         });
@@ -955,73 +1315,51 @@ private:
     }
 
 public:
-    // The excess of the own map over the background, in each cell's
-    // background standard deviations (with a floor, so that a few chance
-    // crossings where hardly any path reaches do not count as an excess),
-    // and the largest such excess of each background map, each measured
-    // against the other background maps.
+    // On the coarse grid: the excess of the own map over the background, in
+    // each cell's background standard deviations (with a floor, so that a few
+    // chance crossings where hardly any path reaches do not count as an
+    // excess), and the largest such excess of each background map, each
+    // measured against the other background maps.
     void compare() {
-        firstCell_ = grid_.cellCount();
+        firstCell_ = coarse_.cellCount();
         lastCell_ = 0;
-        for (const WorkMap& map : maps_) {
-            if (map.lastRing >= map.firstRing) {
-                firstCell_ = std::min(firstCell_, grid_.ringStart(map.firstRing));
-                lastCell_ = std::max(lastCell_, map.lastRing + 1 < RadiantGrid::rings
-                                                    ? grid_.ringStart(map.lastRing + 1)
-                                                    : grid_.cellCount());
+        for (std::size_t m = kOwn; m < mapCount_; ++m) {
+            if (maps_[m].touched()) {
+                firstCell_ = std::min(firstCell_, maps_[m].firstCell());
+                lastCell_ = std::max(lastCell_, maps_[m].endCell());
             }
         }
-        excess_.assign(grid_.cellCount(), 0.0F);
-        surplus_.assign(grid_.cellCount(), 0.0F);
-        maxima_.assign(mapCount_ - 1, 0.0);
+        const std::size_t backgroundCount = mapCount_ - kFirstBackground;
+        excess_.assign(coarse_.cellCount() + RingGrid::kPadding, 0.0F);
+        mean_.assign(coarse_.cellCount() + RingGrid::kPadding, 0.0F);
+        maxima_.assign(backgroundCount, 0.0);
         if (lastCell_ <= firstCell_) {
             return;
         }
         constexpr std::size_t kChunk = 4096;
         const std::size_t chunks = (lastCell_ - firstCell_ + kChunk - 1) / kChunk;
         std::vector<std::vector<float>> chunkMaxima(chunks);
-        const auto backgrounds = static_cast<float>(mapCount_ - 1);
-        ParallelFor(chunks, threads_, [&](std::size_t chunk) {
+        pool_.run(chunks, [&](std::size_t chunk) {
             const std::size_t from = firstCell_ + chunk * kChunk;
             const std::size_t to = std::min(lastCell_, from + kChunk);
-            const std::size_t n = to - from;
-            std::vector<float> sum(n, 0.0F);
-            for (std::size_t m = 1; m < mapCount_; ++m) {
-                const float* values = maps_[m].values.data() + from;
-                for (std::size_t i = 0; i < n; ++i) {
-                    sum[i] += values[i];
-                }
+            std::vector<const float*> backgrounds;
+            for (std::size_t m = kFirstBackground; m < mapCount_; ++m) {
+                backgrounds.push_back(maps_[m].values.data() + from);
             }
-            const float* own = maps_[0].values.data() + from;
-            for (std::size_t i = 0; i < n; ++i) {
-                const float mean = sum[i] / backgrounds;
-                excess_[from + i] = Excess(own[i], mean);
-                surplus_[from + i] = own[i] - mean;
-            }
-            // Each background map against the others.
-            std::vector<float>& maxima = chunkMaxima[chunk];
-            maxima.assign(mapCount_ - 1, 0.0F);
-            const float others = backgrounds - 1;
-            for (std::size_t m = 1; m < mapCount_; ++m) {
-                const float* values = maps_[m].values.data() + from;
-                float largest = 0;
-                for (std::size_t i = 0; i < n; ++i) {
-                    const float x = values[i];
-                    const float otherSum = sum[i] - x;
-                    const float mean = otherSum / others;
-                    largest = std::max(largest, Excess(x, mean));
-                }
-                maxima[m - 1] = largest;
-            }
+            std::vector<float> sum(kChunk);
+            chunkMaxima[chunk].resize(backgroundCount);
+            CompareCells(maps_[kOwn].values.data() + from, backgrounds, to - from, sum.data(),
+                         mean_.data() + from, excess_.data() + from, chunkMaxima[chunk].data());
         });
         for (const std::vector<float>& maxima : chunkMaxima) {
-            for (std::size_t m = 0; m + 1 < mapCount_; ++m) {
+            for (std::size_t m = 0; m < backgroundCount; ++m) {
                 maxima_[m] = std::max(maxima_[m], static_cast<double>(maxima[m]));
             }
         }
     }
 
-    // The window's peaks, strongest first.
+    // The window's peaks, strongest first: the coarse cells of largest
+    // excess, each placed by the fine map.
     std::vector<RadiantPeak> peaks(const std::vector<RadiantSearchPath>& paths,
                                    const WindowData& data, const ShowerTable* showers) const {
         std::vector<RadiantPeak> found;
@@ -1032,9 +1370,10 @@ public:
         if (fit.scale > 0) {
             threshold = fit.location - fit.scale * std::log(-std::log1p(-reportProbability));
         }
+        const std::vector<float>& own = maps_[kOwn].values;
         std::vector<std::size_t> candidates;
         for (std::size_t cell = firstCell_; cell < lastCell_; ++cell) {
-            if (excess_[cell] >= threshold && maps_[0].values[cell] > 0) {
+            if (excess_[cell] >= threshold && own[cell] > 0) {
                 candidates.push_back(cell);
             }
         }
@@ -1048,8 +1387,7 @@ public:
             if (found.size() >= kPeaksPerWindow) {
                 break;
             }
-            const auto& u = grid_.unit(cell);
-            const Vector centre{u[0], u[1], u[2]};
+            const Vector centre = coarse_.unit(cell);
             bool near = false;
             for (const Vector& other : taken) {
                 if (Dot(other, centre) >= cosSeparation) {
@@ -1065,7 +1403,7 @@ public:
             const Vector refined = refinedPeak(centre);
             RadiantPeak peak;
             peak.position = PositionOf(refined);
-            peak.height = maps_[0].values[cell];
+            peak.height = maps_[kFineOwn].values[fine_.cellOf(peak.position)];
             peak.significance = SignificanceOfProbability(fit.exceedance(excess));
             for (std::size_t index : data.window.members) {
                 if (IsPeakMember(paths[index], peak.position, settings_.sigma)) {
@@ -1093,39 +1431,42 @@ public:
         return found;
     }
 
-    // Adds the window's own map to the density shown (the largest of all windows).
+    // Adds the window's own fine map to the density shown (the largest of
+    // all windows).
     void addDensity(std::vector<float>& density) const {
-        for (std::size_t cell = firstCell_; cell < lastCell_; ++cell) {
-            density[cell] = std::max(density[cell], maps_[0].values[cell]);
+        const WorkMap& own = maps_[kFineOwn];
+        for (std::size_t cell = own.firstCell(); cell < own.endCell(); ++cell) {
+            density[cell] = std::max(density[cell], own.values[cell]);
         }
     }
 
 private:
-    // How far a cell's value x lies above the mean of its background, in
-    // units of the background's Poisson standard deviation (the variance of
-    // a sum of weights up to 1 is at most its mean), with a floor of one path
-    // so that a few chance crossings where hardly any path reaches do not
-    // stand out. The variance measured from the background maps is not used:
-    // from a few maps it is too uncertain where few paths reach, and those
-    // cells would then decide every map's largest excess.
-    static float Excess(float x, float mean) {
-        return (x - mean) / std::sqrt(std::max(mean, 0.0F) + kLeastBackground);
+    // The paths' own surplus over the background in a cell of the fine grid:
+    // the background's mean interpolated from the coarse grid (it varies
+    // slowly, being the mean of paths turned at random).
+    float surplus(std::size_t fineCell, const Vector& direction) const {
+        return maps_[kFineOwn].values[fineCell] -
+               coarse_.interpolated(mean_, PositionOf(direction));
     }
-    // The least background variance assumed anywhere, in paths.
-    static constexpr float kLeastBackground = 1.0F;
 
     // Where the peak lies: the excess finds it, but its largest value is
     // pulled towards where the background is thinner; the paths' own surplus
-    // over the background is not. Its largest value within 1.5 degrees, then
-    // the weighted mean direction of the cells within 1 degree of that whose
-    // surplus is more than half of it.
+    // over the background is not. Its largest value on the fine grid within
+    // 1.5 degrees, then the weighted mean direction of the cells within 1
+    // degree of that whose surplus is more than half of it.
     Vector refinedPeak(const Vector& centre) const {
-        const Vector best = largestNear(centre, 1.5);
-        const std::size_t bestCell = grid_.cellOf(best);
-        const double top = surplus_[bestCell];
+        Vector best = centre;
+        float top = -std::numeric_limits<float>::infinity();
+        fine_.forCellsNear(centre, 1.5, [&](std::size_t cell, const Vector& direction) {
+            const float value = surplus(cell, direction);
+            if (value > top) {
+                top = value;
+                best = direction;
+            }
+        });
         Vector sum{0, 0, 0};
-        forCellsNear(best, 1.0, [&](std::size_t cell, const Vector& direction) {
-            const double weight = surplus_[cell] - top / 2;
+        fine_.forCellsNear(best, 1.0, [&](std::size_t cell, const Vector& direction) {
+            const double weight = surplus(cell, direction) - top / 2;
             if (weight > 0) {
                 for (std::size_t axis = 0; axis < 3; ++axis) {
                     sum[axis] += weight * direction[axis];
@@ -1135,51 +1476,20 @@ private:
         return Dot(sum, sum) > 0 ? Normalised(sum) : best;
     }
 
-    // The centre of the cell of largest surplus within radius degrees.
-    Vector largestNear(const Vector& centre, double radius) const {
-        Vector best = centre;
-        float top = surplus_[grid_.cellOf(centre)];
-        forCellsNear(centre, radius, [&](std::size_t cell, const Vector& direction) {
-            if (surplus_[cell] > top) {
-                top = surplus_[cell];
-                best = direction;
-            }
-        });
-        return best;
-    }
-
-    // Calls visit(cell, direction) for every cell within radius degrees.
-    template <typename Visit>
-    void forCellsNear(const Vector& centre, double radius, const Visit& visit) const {
-        const double reach = std::cos(radius * kDegree);
-        const auto ring =
-            static_cast<int>(std::floor((PositionOf(centre).dec + 90) / RadiantGrid::ringHeight));
-        const int rings = static_cast<int>(std::ceil(radius / RadiantGrid::ringHeight)) + 1;
-        for (int r = std::max(0, ring - rings); r <= std::min(RadiantGrid::rings - 1, ring + rings);
-             ++r) {
-            for (int k = 0; k < grid_.ringCells(r); ++k) {
-                const std::size_t cell = grid_.ringStart(r) + static_cast<std::size_t>(k);
-                const auto& v = grid_.unit(cell);
-                const Vector direction{v[0], v[1], v[2]};
-                if (Dot(direction, centre) >= reach) {
-                    visit(cell, direction);
-                }
-            }
-        }
-    }
-
     const RadiantSearchSettings& settings_;
     const WeightTables& tables_;
-    const RadiantGrid& grid_;
+    const RingGrid& fine_;
+    const RingGrid& coarse_;
     std::size_t mapCount_;
-    std::size_t threads_;
-    // The window's maps: its first half window's, to which those of the
-    // second (later_) are added.
+    WorkerPool pool_;
+    // The window's maps (kFineOwn, kOwn, then the backgrounds): its first
+    // half window's, to which those of the second (later_) are added.
     std::vector<WorkMap> maps_;
     std::vector<WorkMap> later_;
-    std::size_t cached_ = npos;   // the half window later_ holds
-    std::vector<float> excess_;   // the own map's excess, see Excess
-    std::vector<float> surplus_;  // the own map less the background's mean
+    std::size_t cached_ = npos;  // the half window later_ holds
+    // On the coarse grid, the cells [firstCell_, lastCell_):
+    std::vector<float> excess_;  // the own map's excess, see Excess
+    std::vector<float> mean_;    // the background's mean
     std::vector<double> maxima_;
     std::size_t firstCell_ = 0;
     std::size_t lastCell_ = 0;
@@ -1195,7 +1505,7 @@ RadiantSearchResult SearchRadiants(const std::vector<RadiantSearchPath>& paths,
     RadiantSearchResult result;
     const RadiantGrid& grid = RadiantGrid::instance();
     const WeightTables tables(settings.sigma);
-    const std::size_t mapCount = static_cast<std::size_t>(std::max(3, settings.backgroundMaps)) + 1;
+    const std::size_t mapCount = WindowSearch::MapsPerPath(settings);
 
     std::vector<double> longitudes;
     longitudes.reserve(paths.size());
@@ -1213,6 +1523,7 @@ RadiantSearchResult SearchRadiants(const std::vector<RadiantSearchPath>& paths,
         for (std::size_t index : slicing.slices[k]) {
             data.begins.push_back(UnitOf(paths[index].begin));
             data.ends.push_back(UnitOf(paths[index].end));
+            data.shapes.push_back(ShapeOf(data.begins.back(), data.ends.back()));
             data.velocities.push_back(velocities[index].empty() ? nullptr : &velocities[index]);
             const int chart = paths[index].chart;
             data.fields.push_back(chart >= 1 && chart <= 9

@@ -10,16 +10,18 @@
 // from the great circle, sigma the plotting error, height 1, cut at 3 sigma
 // and never beyond 7 degrees (half the smallest IMO radiant size). An
 // optional per-path weight for the angular velocity's consistency with the
-// distance multiplies it. The weights are summed on an equal-area grid of the whole sky (rings of
-// 0.5 degrees of declination, each cut into cells of about 0.5 degrees), for
-// the paths of one window of solar longitude at a time (a window's maps are
-// the sums of those of its two half windows).
+// distance multiplies it. The weights are summed on an equal-area grid of
+// the whole sky (rings of 0.5 degrees of declination, each cut into cells of
+// about 0.5 degrees: the density shown, where peaks are placed) and on one of
+// 1 degree (the significance), for the paths of one window of solar longitude
+// at a time (a window's maps are the sums of those of its two half windows).
 //
-// The background comes from Monte Carlo maps: the same paths with their
-// directions turned at random about their midpoints, kept on the chart they
-// were plotted on. A cell's excess is its surplus over the background maps'
-// mean in units of the background's Poisson deviation. The largest excess of
-// each background map anywhere on the sky samples the strongest chance peak;
+// The background comes from Monte Carlo maps on the 1-degree grid: the same
+// paths with their directions turned at random about their midpoints, kept
+// on the chart they were plotted on. A cell's excess is its surplus over the
+// background maps' mean in units of the background's Poisson deviation. The
+// largest excess of each background map anywhere on the sky samples the
+// strongest chance peak, and a peak's own excess is read on the same grid;
 // a Gumbel distribution fitted to these maxima (maximum likelihood) gives how
 // rarely chance reaches a peak's excess, also beyond the few maps made. That
 // probability is written as the equivalent number of standard deviations of

@@ -27,6 +27,19 @@ RadiantSearchPath MakePath(SkyPosition begin, SkyPosition end) {
     return path;
 }
 
+// The place distance degrees from a position towards a bearing (degrees
+// from north through east).
+SkyPosition Offset(SkyPosition from, double bearing, double distance) {
+    const double d = distance * M_PI / 180;
+    const double b = bearing * M_PI / 180;
+    const double dec = from.dec * M_PI / 180;
+    const double sinDec = std::sin(dec) * std::cos(d) + std::cos(dec) * std::sin(d) * std::cos(b);
+    const double newDec = std::asin(sinDec);
+    const double ra = from.ra * M_PI / 180 + std::atan2(std::sin(b) * std::sin(d) * std::cos(dec),
+                                                        std::cos(d) - std::sin(dec) * sinDec);
+    return {std::fmod(ra * 180 / M_PI + 720, 360), newDec * 180 / M_PI};
+}
+
 double Distance(SkyPosition a, SkyPosition b) {
     const auto u = Unit(a);
     const auto v = Unit(b);
@@ -253,6 +266,53 @@ INSTANTIATE_TEST_SUITE_P(Sessions, KnownRadiantSession,
                                            KnownRadiant{"Chart8South", 8, 40, 0.5, 13},
                                            KnownRadiant{"ThirtyAtTheDefaultError", 1, 30, 1.5, 14}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The significance is measured on a grid of 1 degree, the peak placed on
+// that of 0.5 degrees: a radiant of 40 exact members among 300 sporadic
+// paths is reported within a fine cell's half diagonal (0.35 degrees) of its
+// place, also where it lies on the edge between two rings of coarse cells
+// and on a cell's corner, at least 0.5 degrees from every coarse cell's
+// centre; and it is significant wherever it falls among them.
+TEST(RadiantSearch, PeakIsPlacedFinerThanTheSignificanceGrid) {
+    struct Place {
+        std::uint64_t seed;
+        bool corner;  // on a corner of a 1-degree cell, else at its centre
+    };
+    for (const Place& place : {Place{31, true}, Place{31, false}, Place{32, true}, Place{32, false},
+                               Place{33, true}, Place{33, false}}) {
+        const SkyPosition random = RandomRadiantOnChart(1, 1240, 1045, place.seed);
+        // The 1-degree grid: rings from the south pole, each cut into
+        // round(360 cos dec) cells from right ascension 0.
+        const double dec = std::round(random.dec) + (place.corner ? 0.0 : 0.5);
+        const double centreDec = place.corner ? dec + 0.5 : dec;  // of the cell
+        const double cells = std::round(360 * std::cos(centreDec * M_PI / 180));
+        const double width = 360 / cells;
+        const double ra = (std::round(random.ra / width) + (place.corner ? 0.0 : 0.5)) * width;
+        const SkyPosition truth{ra, dec};
+
+        // 300 sporadic paths and 40 exact members from all around it,
+        // beginning 15 to 50 degrees away, 6 degrees long.
+        RadiantSessionOptions options;
+        options.seed = place.seed;
+        std::vector<RadiantSearchPath> paths =
+            SearchPathsOf(GenerateRadiantSession(options), options.chart);
+        for (int member = 0; member < 40; ++member) {
+            const double bearing = member * 9.0 + 4;
+            const double distance = 15 + member % 8 * 5;
+            RadiantSearchPath path =
+                MakePath(Offset(truth, bearing, distance), Offset(truth, bearing, distance + 6));
+            path.solarLongitude = paths.front().solarLongitude;
+            paths.push_back(path);
+        }
+        const RadiantSearchResult result = SearchRadiants(paths, RadiantSearchSettings());
+        ASSERT_FALSE(result.peaks.empty());
+        const RadiantPeak& peak = result.peaks.front();
+        EXPECT_LE(Distance(peak.position, truth), 0.4)
+            << "radiant at " << truth.ra << ", " << truth.dec << "; peak at " << peak.position.ra
+            << ", " << peak.position.dec;
+        EXPECT_GE(peak.significance, 5);
+    }
+}
 
 // Purely sporadic sessions: no peak reaches significance 3.
 TEST(RadiantSearch, SporadicSessionsGiveNoSignificantPeak) {

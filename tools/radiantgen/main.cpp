@@ -5,18 +5,24 @@
 //                      [--plotting-error DEG] [--seed N]
 //   orvenda_radiantgen --evaluate [--sessions N] [--members 6,8,12,20] [--sporadic N]
 //                      [--plotting-error DEG] [--sigma DEG] [--maps N] [--seed N]
+//   orvenda_radiantgen --time SESSION.orv [--sigma DEG] [--maps N] [--threads N] [--repeat N]
 //
 // The first writes a session file of one night: sporadic paths in random
 // directions and the given minor radiants (by default one of 12 members at a
 // random place on the chart). The second runs many such sessions through the
 // search, each with one radiant of each number of members and a purely
 // sporadic one, and prints how often the radiant was found within 1.5 degrees
-// at significance 3 or more, and how many other peaks reached 3.
+// at significance 3 or more, and how many other peaks reached 3. The third
+// searches a session file at the default settings and prints the CPU time
+// (user and system, all threads) and the wall time of each search.
 
+#include <sys/resource.h>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QStringList>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -80,6 +86,37 @@ int Evaluate(const QList<int>& memberCounts, int sessions, const RadiantSessionO
     return 0;
 }
 
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+int TimeSearch(const QString& path, const RadiantSearchSettings& settings, int repeat) {
+    std::vector<RadiantSearchPath> paths;
+    const QString error = ReadRadiantSearchPaths(path, paths);
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    for (int run = 0; run < repeat; ++run) {
+        const double cpuBefore = CpuSeconds();
+        const auto wallBefore = std::chrono::steady_clock::now();
+        const RadiantSearchResult result = SearchRadiants(paths, settings);
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallBefore;
+        const double cpu = CpuSeconds() - cpuBefore;
+        const double strongest = result.peaks.empty() ? 0 : result.peaks.front().significance;
+        std::printf("%zu paths, %zu windows, %zu peaks (strongest %.2f): CPU %.2f s, wall %.2f s\n",
+                    paths.size(), result.windows, result.peaks.size(), strongest, cpu,
+                    wall.count());
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -123,8 +160,19 @@ int main(int argc, char** argv) {
         QStringLiteral("Peaks are reported from this significance on (default 2; lower it to "
                        "see the significance at the radiant when it is weak)."),
         QStringLiteral("Z"), QStringLiteral("2"));
+    const QCommandLineOption time(
+        QStringLiteral("time"),
+        QStringLiteral("Search a session file and print the CPU and wall time taken."),
+        QStringLiteral("SESSION"));
+    const QCommandLineOption threads(
+        QStringLiteral("threads"),
+        QStringLiteral("Threads of the timed search (default 0: as many as the machine has)."),
+        QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption repeat(QStringLiteral("repeat"),
+                                    QStringLiteral("Timed searches (default 1)."),
+                                    QStringLiteral("N"), QStringLiteral("1"));
     parser.addOptions({chart, sporadic, radiant, error, seed, evaluate, sessions, members, sigma,
-                       maps, reportFrom});
+                       maps, reportFrom, time, threads, repeat});
     parser.process(app);
 
     RadiantSessionOptions options;
@@ -135,6 +183,13 @@ int main(int argc, char** argv) {
     if (options.chart < 1 || options.chart > 9 || options.sporadic < 0) {
         std::fprintf(stderr, "--chart must be 1 to 9 and --sporadic not negative\n");
         return 2;
+    }
+    if (parser.isSet(time)) {
+        RadiantSearchSettings settings;
+        settings.sigma = parser.value(sigma).toDouble();
+        settings.backgroundMaps = parser.value(maps).toInt();
+        settings.threads = parser.value(threads).toInt();
+        return TimeSearch(parser.value(time), settings, std::max(1, parser.value(repeat).toInt()));
     }
     if (parser.isSet(evaluate)) {
         RadiantSearchSettings settings;

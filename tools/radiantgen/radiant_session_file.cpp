@@ -42,4 +42,27 @@ QString WriteRadiantSession(const QString& path, const std::vector<GeneratedMete
     return written ? QString() : ProblemText(written.problem());
 }
 
+QString ReadRadiantSearchPaths(const QString& path, std::vector<RadiantSearchPath>& paths) {
+    const Expected<QByteArray> read = ReadWholeFile(path, maxSessionFileSize);
+    if (!read) {
+        return ProblemText(read.problem());
+    }
+    const DecodedSession session = DecodeSession(*read);
+    if (!session.ok()) {
+        return RefusedSessionFile(path, session.error);
+    }
+    std::vector<PlottedMeteor> meteors;
+    meteors.reserve(session.rows.size());
+    for (const MeteorRecord& row : session.rows) {
+        PlottedMeteor meteor;
+        meteor.date = row.date.toStdString();
+        meteor.time = row.time.toStdString();
+        meteor.begin = {row.rightasc1.value_or(0), row.decl1.value_or(0)};
+        meteor.end = {row.rightasc2.value_or(0), row.decl2.value_or(0)};
+        meteors.push_back(std::move(meteor));
+    }
+    paths = RadiantPathsOf(meteors, session.mapNumber.value_or(0));
+    return {};
+}
+
 }  // namespace orvenda

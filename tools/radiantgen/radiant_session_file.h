@@ -14,4 +14,8 @@ namespace orvenda {
 QString WriteRadiantSession(const QString& path, const std::vector<GeneratedMeteor>& meteors,
                             int chart);
 
+// Reads a session file's paths as the search takes them (the records'
+// chart for every path). Returns an empty string on success, else a message.
+QString ReadRadiantSearchPaths(const QString& path, std::vector<RadiantSearchPath>& paths);
+
 }  // namespace orvenda
