@@ -284,7 +284,7 @@ using SiteLookup = std::function<std::optional<ObservingSite>(std::string_view p
 // Given the meteors of a session, the table, the options and the sites;
 // returns each meteor's association, in the same order, as AssociatePath
 // gives it with the site its place ID names, with the solar longitude
-// interpolated between exact values a day apart (within 1e-8 degrees;
+// interpolated between exact values three days apart (within 2e-9 degrees;
 // SolarLongitudeInterpolation) so that a night costs a handful of exact
 // values instead of one per meteor.
 std::vector<Association> AssociateMeteors(const std::vector<PlottedMeteor>& meteors,
