@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <optional>
 
 #ifdef Q_OS_UNIX
@@ -120,6 +121,66 @@ Expected<QByteArray> ReadWholeFile(const QString& path, qint64 maxBytes) {
         return tooLarge();
     }
     return content;
+}
+
+Expected<void> ReadFileInPieces(const QString& path, qint64 maxBytes, qint64 pieceBytes,
+                                const std::function<bool(QByteArrayView)>& take) {
+    const auto readFailure = [&path](const QString& reason) {
+        return Problem::of(Problem::Kind::readFailed, path, reason);
+    };
+    switch (KindOf(path)) {
+        case TargetKind::missing:
+            return readFailure(QStringLiteral("there is no such file"));
+        case TargetKind::folder:
+            return readFailure(QStringLiteral("it is a folder"));
+        case TargetKind::characterDevice:
+        case TargetKind::other:
+            return readFailure(QStringLiteral("it is not a regular file"));
+        case TargetKind::regular:
+            break;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        return readFailure(file.errorString());
+    }
+    const auto tooLarge = [&path, maxBytes] {
+        Problem problem = Problem::of(Problem::Kind::fileTooLarge, path);
+        problem.value = maxBytes;
+        return problem;
+    };
+    if (file.size() > maxBytes) {
+        return tooLarge();
+    }
+    QByteArray buffer(std::max<qint64>(pieceBytes, 1), Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        // A whole piece unless the file ends: pieces hold whole records.
+        qint64 filled = 0;
+        while (filled < buffer.size()) {
+            const qint64 got = file.read(buffer.data() + filled, buffer.size() - filled);
+            if (got < 0) {
+                return readFailure(file.errorString());
+            }
+            if (got == 0) {
+                break;
+            }
+            filled += got;
+        }
+        total += filled;
+        // The file may have grown since its size was taken.
+        if (total > maxBytes) {
+            return tooLarge();
+        }
+        if (filled == 0) {
+            return {};
+        }
+        if (!take(QByteArrayView(buffer.constData(), filled))) {
+            return {};
+        }
+        if (filled < buffer.size()) {
+            return {};
+        }
+    }
 }
 
 Expected<void> WriteWholeFile(const QString& path, const QByteArray& bytes) {

@@ -5,8 +5,10 @@
 // by a complete new file (a device such as /dev/null is written in place).
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
 #include "session/expected.h"
 
@@ -15,6 +17,14 @@ namespace orvenda {
 // Reads a whole file of at most maxBytes. Gives its bytes, or the problem
 // (readFailed with the reason, or fileTooLarge with maxBytes as its value).
 Expected<QByteArray> ReadWholeFile(const QString& path, qint64 maxBytes);
+
+// Reads a file of at most maxBytes in pieces of pieceBytes (the last may be
+// shorter) through one reused buffer, handing each to `take` in order; stops
+// early, without a problem, when `take` returns false. The same checks and
+// problems as ReadWholeFile; after a problem `take` may have had pieces of
+// the file, which the caller then drops.
+Expected<void> ReadFileInPieces(const QString& path, qint64 maxBytes, qint64 pieceBytes,
+                                const std::function<bool(QByteArrayView)>& take);
 // Replaces or creates the file so that it holds exactly bytes; an existing
 // file is only replaced by a complete new one. The problem: writeFailed with
 // the reason.
