@@ -238,9 +238,10 @@ std::optional<Instant> InstantOf(const UtcDateTime& utc) {
 
 // The active radiants; their right ascension and declination only when
 // `withPositions` (else positionCurrent is false).
-std::vector<ActiveRadiant> CollectRadiants(const ShowerTable& table, double solarLongitude,
-                                           const AssociationOptions& options, bool withPositions) {
-    std::vector<ActiveRadiant> radiants;
+void CollectRadiantsInto(std::vector<ActiveRadiant>& radiants, const ShowerTable& table,
+                         double solarLongitude, const AssociationOptions& options,
+                         bool withPositions) {
+    radiants.clear();
     for (std::size_t i = 0; i < table.size(); ++i) {
         const Shower& shower = table[i];
         if ((shower.optional && !options.allShowers) || !IsActive(shower, solarLongitude)) {
@@ -268,6 +269,12 @@ std::vector<ActiveRadiant> CollectRadiants(const ShowerTable& table, double sola
         radiant.velocity = VelocityAt(shower, solarLongitude);
         radiants.push_back(radiant);
     }
+}
+
+std::vector<ActiveRadiant> CollectRadiants(const ShowerTable& table, double solarLongitude,
+                                           const AssociationOptions& options, bool withPositions) {
+    std::vector<ActiveRadiant> radiants;
+    CollectRadiantsInto(radiants, table, solarLongitude, options, withPositions);
     return radiants;
 }
 
@@ -320,13 +327,17 @@ private:
     const std::vector<ActiveRadiant>& node(long long key) {
         auto found = nodes_.find(key);
         if (found == nodes_.end()) {
-            if (nodes_.size() > 4096) {
+            // A night spans a few tenths of a degree: the points of the
+            // nights before are seldom wanted again.
+            if (nodes_.size() > 256) {
                 nodes_.clear();
             }
-            found = nodes_
-                        .emplace(key, CollectRadiants(table_, static_cast<double>(key) * kGridStep,
-                                                      options_, false))
-                        .first;
+            // Collected into reused storage, kept at their exact size.
+            CollectRadiantsInto(scratch_, table_, static_cast<double>(key) * kGridStep, options_,
+                                false);
+            found =
+                nodes_.emplace(key, std::vector<ActiveRadiant>(scratch_.begin(), scratch_.end()))
+                    .first;
         }
         return found->second;
     }
@@ -334,6 +345,7 @@ private:
     const ShowerTable& table_;
     const AssociationOptions& options_;
     std::unordered_map<long long, std::vector<ActiveRadiant>> nodes_;
+    std::vector<ActiveRadiant> scratch_;
 };
 
 Association AssociateAt(SkyPosition begin, SkyPosition end, double solarLongitude,
