@@ -102,6 +102,7 @@ int ProbeOpen(const QString& session) {
         open->trigger();
     }
     const double cpuOpened = ProcessCpuSeconds();
+    const std::int64_t peakOpened = PeakResidentKiB();
     ProcessEvents();
     const double cpuShown = ProcessCpuSeconds();
     // The journal writes, and the status line counts showers, on timers after
@@ -110,9 +111,13 @@ int ProbeOpen(const QString& session) {
     QTimer::singleShot(1500, &settle, &QEventLoop::quit);
     settle.exec();
     if (qEnvironmentVariableIsSet("ORVENDA_PROBE_DETAIL")) {
-        std::fprintf(stderr, "open %.1f ms, events %.1f ms, timers %.1f ms\n",
+        std::fprintf(stderr,
+                     "open %.1f ms, events %.1f ms, timers %.1f ms; peak after the open "
+                     "%.1f MB, at the end %.1f MB\n",
                      1000 * (cpuOpened - cpu0), 1000 * (cpuShown - cpuOpened),
-                     1000 * (ProcessCpuSeconds() - cpuShown));
+                     1000 * (ProcessCpuSeconds() - cpuShown),
+                     static_cast<double>(peakOpened) * 1024 / 1e6,
+                     static_cast<double>(PeakResidentKiB()) * 1024 / 1e6);
     }
     const double cpu = ProcessCpuSeconds() - cpu0;
     if (!dialogs.messages.isEmpty() || window.sessionTable().rowCount() == 0) {

@@ -135,9 +135,7 @@ void MainWindow::countShowers() {
             AssociateSession(document_->table(), *table, showers_.options,
                              showers_.sites([this](const QString& p) { ShowProblem(p); }));
         showerCounts_ = ShowerCountText(showers.counts);
-        for (const Association& row : showers.rows) {
-            cells << ShowerCellText(row);
-        }
+        cells = showers.cells;
     }
     showerColumn_->setTexts(cells);
     showStatus();

@@ -157,6 +157,34 @@ ShowerFieldText NoTableText() {
     return {QString(), QStringLiteral("No association: the shower table cannot be used.")};
 }
 
+namespace {
+
+// Sets `out` to the text in UTF-8, reusing its storage (a session's texts
+// are nearly all ASCII).
+void AssignUtf8(std::string& out, const QString& text) {
+    out.clear();
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            out = text.toStdString();
+            return;
+        }
+        out.push_back(static_cast<char>(c.unicode()));
+    }
+}
+
+// Sets `meteor` to the row as the association reads it.
+void ReadRowInto(const MeteorRecord& row, PlottedMeteor& meteor) {
+    meteor.number = std::to_string(row.number);
+    AssignUtf8(meteor.date, row.date);
+    AssignUtf8(meteor.time, row.time);
+    meteor.begin = {row.rightasc1.value_or(0), row.decl1.value_or(0)};
+    meteor.end = {row.rightasc2.value_or(0), row.decl2.value_or(0)};
+    AssignUtf8(meteor.place, row.place);
+    AssignUtf8(meteor.velocity, row.vel);
+}
+
+}  // namespace
+
 std::vector<PlottedMeteor> PlottedMeteorsOf(const std::vector<MeteorRecord>& rows) {
     std::vector<PlottedMeteor> meteors;
     meteors.reserve(rows.size());
@@ -168,13 +196,7 @@ std::vector<PlottedMeteor> PlottedMeteorsOf(const std::vector<MeteorRecord>& row
 
 PlottedMeteor PlottedMeteorOf(const MeteorRecord& row) {
     PlottedMeteor meteor;
-    meteor.number = std::to_string(row.number);
-    meteor.date = row.date.toStdString();
-    meteor.time = row.time.toStdString();
-    meteor.begin = {row.rightasc1.value_or(0), row.decl1.value_or(0)};
-    meteor.end = {row.rightasc2.value_or(0), row.decl2.value_or(0)};
-    meteor.place = row.place.toStdString();
-    meteor.velocity = row.vel.toStdString();
+    ReadRowInto(row, meteor);
     return meteor;
 }
 
@@ -199,10 +221,44 @@ QByteArray AssociationExport(const SessionTable& session, const ShowerTable& sho
 
 SessionShowers AssociateSession(const SessionTable& session, const ShowerTable& showers,
                                 const AssociationOptions& options, const SiteTable& sites) {
+    // One row at a time: neither the meteors nor their associations are
+    // kept as lists, and every cell of a shower shares one string.
     SessionShowers result;
-    result.rows =
-        AssociateMeteors(PlottedMeteorsOf(session.rows()), showers, options, LookupIn(sites));
-    result.counts = CountShowers(result.rows);
+    MeteorAssociator associator(showers, options, LookupIn(sites));
+    std::vector<QString> codes(showers.size());
+    std::vector<int> perShower(showers.size(), 0);
+    const QString sporadic =
+        QString::fromUtf8(sporadicCode.data(), static_cast<qsizetype>(sporadicCode.size()));
+    int sporadicCount = 0;
+    result.cells.reserve(static_cast<qsizetype>(session.rows().size()));
+    PlottedMeteor meteor;
+    for (const MeteorRecord& row : session.rows()) {
+        ReadRowInto(row, meteor);
+        const Association association = associator.associate(meteor);
+        if (!association.readable()) {
+            ++result.counts.unreadable;
+            result.cells << QString();
+        } else if (association.showerIndex) {
+            const std::size_t index = *association.showerIndex;
+            ++perShower[index];
+            if (codes[index].isNull()) {
+                codes[index] = ShowerCellText(association);
+            }
+            result.cells << codes[index];
+        } else {
+            ++sporadicCount;
+            result.cells << sporadic;
+        }
+    }
+    // Counted by code, as CountShowers counts.
+    for (std::size_t i = 0; i < showers.size(); ++i) {
+        if (perShower[i] > 0) {
+            result.counts.perShower[showers[i].code] += perShower[i];
+        }
+    }
+    if (sporadicCount > 0) {
+        result.counts.perShower[std::string(sporadicCode)] += sporadicCount;
+    }
     return result;
 }
 

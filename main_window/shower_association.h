@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -105,12 +106,12 @@ QByteArray AssociationExport(const SessionTable& session, const ShowerTable& sho
 // The shower of every row of a session, for the data sheet's "shower" column
 // and the status bar.
 struct SessionShowers {
-    std::vector<Association> rows;  // one per row, in table order
+    QStringList cells;  // ShowerCellText of each row, in table order
     ShowerCounts counts;
 };
 
 // Given the session, the table, the options and the sites; associates every
-// row (AssociateMeteors).
+// row as AssociateMeteors does and counts the showers as CountShowers does.
 SessionShowers AssociateSession(const SessionTable& session, const ShowerTable& showers,
                                 const AssociationOptions& options = {},
                                 const SiteTable& sites = {});

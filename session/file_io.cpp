@@ -85,39 +85,56 @@ std::optional<mode_t> PermissionBits(const QString& path) {
 
 }  // namespace
 
-Expected<QByteArray> ReadWholeFile(const QString& path, qint64 maxBytes) {
-    const auto readFailure = [&path](const QString& reason) {
-        return Problem::of(Problem::Kind::readFailed, path, reason);
-    };
+namespace {
+
+Problem ReadFailure(const QString& path, const QString& reason) {
+    return Problem::of(Problem::Kind::readFailed, path, reason);
+}
+
+Problem TooLarge(const QString& path, qint64 maxBytes) {
+    Problem problem = Problem::of(Problem::Kind::fileTooLarge, path);
+    problem.value = maxBytes;
+    return problem;
+}
+
+// Opens path for reading when it is a regular file of at most maxBytes.
+Expected<void> OpenToRead(QFile& file, const QString& path, qint64 maxBytes,
+                          QIODevice::OpenMode mode) {
     switch (KindOf(path)) {
         case TargetKind::missing:
-            return readFailure(QStringLiteral("there is no such file"));
+            return ReadFailure(path, QStringLiteral("there is no such file"));
         case TargetKind::folder:
-            return readFailure(QStringLiteral("it is a folder"));
+            return ReadFailure(path, QStringLiteral("it is a folder"));
         case TargetKind::characterDevice:
         case TargetKind::other:
-            return readFailure(QStringLiteral("it is not a regular file"));
+            return ReadFailure(path, QStringLiteral("it is not a regular file"));
         case TargetKind::regular:
             break;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return readFailure(file.errorString());
+    file.setFileName(path);
+    if (!file.open(mode)) {
+        return ReadFailure(path, file.errorString());
     }
-    const auto tooLarge = [&path, maxBytes] {
-        Problem problem = Problem::of(Problem::Kind::fileTooLarge, path);
-        problem.value = maxBytes;
-        return problem;
-    };
     if (file.size() > maxBytes) {
-        return tooLarge();
+        return TooLarge(path, maxBytes);
+    }
+    return {};
+}
+
+}  // namespace
+
+Expected<QByteArray> ReadWholeFile(const QString& path, qint64 maxBytes) {
+    QFile file;
+    if (const Expected<void> opened = OpenToRead(file, path, maxBytes, QIODevice::ReadOnly);
+        !opened.ok()) {
+        return opened.problem();
     }
     QByteArray content = ReadUpTo(file, file.size(), maxBytes);
     if (file.error() != QFileDevice::NoError) {
-        return readFailure(file.errorString());
+        return ReadFailure(path, file.errorString());
     }
     if (content.size() > maxBytes) {
-        return tooLarge();
+        return TooLarge(path, maxBytes);
     }
     return content;
 }
@@ -129,6 +146,46 @@ QByteArray ReadUpTo(QFile& file, qint64 sizeNow, qint64 limit) {
         bytes += file.read(limit + 1 - bytes.size());
     }
     return bytes;
+}
+
+Expected<void> ReadFileInPieces(const QString& path, qint64 maxBytes, qint64 pieceBytes,
+                                const std::function<bool(QByteArrayView)>& take) {
+    QFile file;
+    if (const Expected<void> opened =
+            OpenToRead(file, path, maxBytes, QIODevice::ReadOnly | QIODevice::Unbuffered);
+        !opened.ok()) {
+        return opened;
+    }
+    QByteArray buffer(std::max<qint64>(pieceBytes, 1), Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        // A whole piece unless the file ends: pieces hold whole records.
+        qint64 filled = 0;
+        while (filled < buffer.size()) {
+            const qint64 got = file.read(buffer.data() + filled, buffer.size() - filled);
+            if (got < 0) {
+                return ReadFailure(path, file.errorString());
+            }
+            if (got == 0) {
+                break;
+            }
+            filled += got;
+        }
+        total += filled;
+        // The file may have grown since its size was taken.
+        if (total > maxBytes) {
+            return TooLarge(path, maxBytes);
+        }
+        if (filled == 0) {
+            return {};
+        }
+        if (!take(QByteArrayView(buffer.constData(), filled))) {
+            return {};
+        }
+        if (filled < buffer.size()) {
+            return {};
+        }
+    }
 }
 
 Expected<void> WriteWholeFile(const QString& path, const QByteArray& bytes) {

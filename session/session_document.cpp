@@ -1,5 +1,6 @@
 #include "session/session_document.h"
 
+#include <QFileInfo>
 #include <utility>
 
 #include "session/file_io.h"
@@ -88,14 +89,17 @@ Expected<void> SessionDocument::save(const QString& path) {
 }
 
 Expected<SessionFileContent> SessionDocument::read(const QString& path) const {
-    Expected<QByteArray> read = ReadWholeFile(path, maxSessionFileSize);
+    // In pieces of whole records through one small buffer: the file's bytes
+    // never sit in memory beside its rows.
+    constexpr qint64 kPieceBytes = qint64{recordSize} * 256;
+    SessionDecoder decoder(static_cast<qsizetype>(QFileInfo(path).size() / recordSize));
+    const Expected<void> read =
+        ReadFileInPieces(path, maxSessionFileSize, kPieceBytes,
+                         [&decoder](QByteArrayView piece) { return decoder.add(piece); });
     if (!read) {
         return read.problem();
     }
-    QByteArray bytes = std::move(*read);
-    DecodedSession decoded = DecodeSession(bytes);
-    // The bytes go before the rows grow no further.
-    bytes = QByteArray();
+    DecodedSession decoded = decoder.finish();
     if (!decoded.ok()) {
         return Problem::of(Problem::Kind::notASessionFile, path, decoded.error);
     }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <memory>
 
 #include "session/number_text.h"
 
@@ -231,20 +232,22 @@ class RecentTexts {
 public:
     QString find(const char* bytes) {
         for (const Entry& entry : entries_) {
-            if (entry.bytes != nullptr && std::memcmp(entry.bytes, bytes, recordTextSize) == 0) {
+            if (entry.used && std::memcmp(entry.bytes.data(), bytes, recordTextSize) == 0) {
                 return entry.text;
             }
         }
         Entry& entry = entries_[next_];
         next_ = (next_ + 1) % entries_.size();
-        entry.bytes = bytes;
-        entry.text = FromRecordText(GetText(bytes, 0));
+        entry.used = true;
+        entry.bytes = GetText(bytes, 0);
+        entry.text = FromRecordText(entry.bytes);
         return entry.text;
     }
 
 private:
     struct Entry {
-        const char* bytes = nullptr;
+        bool used = false;
+        RecordText bytes{};  // a copy: the file may come in pieces
         QString text;
     };
     std::array<Entry, 8> entries_;
@@ -268,36 +271,62 @@ EncodedSession EncodeSession(const SessionTable& table, std::int16_t mapNumber) 
     return result;
 }
 
-DecodedSession DecodeSession(QByteArrayView bytes, const QLocale& locale) {
+struct SessionDecoder::State {
+    explicit State(const QLocale& chosen) : locale(chosen) {}
+
+    QLocale locale;
+    std::array<RecentTexts, columnCount> texts;
     DecodedSession result;
+    qsizetype records = 0;  // decoded so far
+    bool refused = false;
+};
+
+SessionDecoder::SessionDecoder(qsizetype expectedRecords, const QLocale& locale)
+    : state_(std::make_unique<State>(locale)) {
+    state_->result.rows.reserve(
+        static_cast<std::size_t>(std::clamp<qsizetype>(expectedRecords, 0, SessionTable::maxRows)));
+}
+
+SessionDecoder::~SessionDecoder() = default;
+
+bool SessionDecoder::add(QByteArrayView bytes) {
+    State& s = *state_;
+    if (s.refused) {
+        return false;
+    }
+    const QLocale& locale = s.locale;
+    DecodedSession& result = s.result;
     const qsizetype recordCount = bytes.size() / recordSize;
-    if (recordCount > SessionTable::maxRows) {
+    if (s.records + recordCount > SessionTable::maxRows) {
         result.error = QStringLiteral("The file holds %1 meteors; a session holds at most %2.")
-                           .arg(recordCount)
+                           .arg(s.records + recordCount)
                            .arg(SessionTable::maxRows);
-        return result;
+        s.refused = true;
+        return false;
     }
     const auto& members = RowMembersOfFields().members;
-    std::array<RecentTexts, columnCount> texts;
-    std::vector<MeteorRecord> rows;
-    rows.reserve(static_cast<std::size_t>(recordCount));
-    std::optional<std::int16_t> mapNumber;
-    for (qsizetype k = 0; k < recordCount; ++k) {
-        const char* in = bytes.data() + k * recordSize;
+    std::vector<MeteorRecord>& rows = result.rows;
+    std::optional<std::int16_t>& mapNumber = result.mapNumber;
+    const auto refuse = [&s](QString error) {
+        s.result.error = std::move(error);
+        s.refused = true;
+        return false;
+    };
+    for (qsizetype i = 0; i < recordCount; ++i) {
+        const qsizetype k = s.records++;  // the record's place in the file
+        const char* in = bytes.data() + i * recordSize;
         const std::int16_t map = GetInt16(in, mapOffset);
         if (map < firstChart || map > lastChart) {
-            result.error =
+            return refuse(
                 Refusal(k, QStringLiteral("is on chart %1; the charts are numbered %2 to %3")
                                .arg(IntegerText(map, locale), IntegerText(firstChart, locale),
-                                    IntegerText(lastChart, locale)));
-            return result;
+                                    IntegerText(lastChart, locale))));
         }
         if (mapNumber && map != *mapNumber) {
-            result.error =
+            return refuse(
                 Refusal(k, QStringLiteral("is on chart %1, meteor 1 on chart %2; a session is "
                                           "on one chart")
-                               .arg(IntegerText(map, locale), IntegerText(*mapNumber, locale)));
-            return result;
+                               .arg(IntegerText(map, locale), IntegerText(*mapNumber, locale))));
         }
         mapNumber = map;
         MeteorRecord& row = rows.emplace_back();
@@ -307,26 +336,46 @@ DecodedSession DecodeSession(QByteArrayView bytes, const QLocale& locale) {
             if (member.whole) {
                 const std::int16_t value = GetInt16(in, field.offset);
                 if (field.kind == FieldKind::position && value < lowestPosition) {
-                    result.error = Refusal(k, PositionProblem(field.column, value, locale));
-                    return result;
+                    return refuse(Refusal(k, PositionProblem(field.column, value, locale)));
                 }
                 row.*member.whole = value;
             } else if (member.real) {
                 const double value = GetDouble(in, field.offset);
                 const CoordinateRange range = RangeOf(field.kind);
                 if (!(value >= range.low && value <= range.high)) {  // NaN fails too
-                    result.error = Refusal(k, CoordinateProblem(field, value, locale));
-                    return result;
+                    return refuse(Refusal(k, CoordinateProblem(field, value, locale)));
                 }
                 row.*member.real = value;
             } else {
-                row.*member.text = texts[f].find(in + field.offset);
+                row.*member.text = s.texts[f].find(in + field.offset);
             }
         }
     }
-    result.rows = std::move(rows);
-    result.mapNumber = mapNumber;
+    return true;
+}
+
+DecodedSession SessionDecoder::finish() {
+    DecodedSession result = std::move(state_->result);
+    if (!result.ok()) {
+        result.rows = {};
+        result.mapNumber.reset();
+    }
+    state_->refused = true;
     return result;
+}
+
+DecodedSession DecodeSession(QByteArrayView bytes, const QLocale& locale) {
+    const qsizetype recordCount = bytes.size() / recordSize;
+    if (recordCount > SessionTable::maxRows) {
+        DecodedSession result;
+        result.error = QStringLiteral("The file holds %1 meteors; a session holds at most %2.")
+                           .arg(recordCount)
+                           .arg(SessionTable::maxRows);
+        return result;
+    }
+    SessionDecoder decoder(recordCount, locale);
+    decoder.add(bytes);
+    return decoder.finish();
 }
 
 QString RefusedSessionFile(const QString& path, const QString& reason) {

@@ -9,6 +9,7 @@
 #include <QStringView>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -170,6 +171,30 @@ struct DecodedSession {
 // as a whole: no rows, and an error naming the first record that fails and
 // why (its numbers written for locale).
 DecodedSession DecodeSession(QByteArrayView bytes, const QLocale& locale = QLocale());
+
+// DecodeSession a piece at a time, for a file read in pieces: the records in
+// file order, each piece whole records (an incomplete record at the end of
+// the last piece is ignored). The rows, and the refusal of the first record
+// that fails, are those DecodeSession gives for the whole file.
+class SessionDecoder {
+public:
+    // `expectedRecords`: how many records the file holds (the rows' room is
+    // taken once).
+    explicit SessionDecoder(qsizetype expectedRecords = 0, const QLocale& locale = QLocale());
+    ~SessionDecoder();
+    SessionDecoder(const SessionDecoder&) = delete;
+    SessionDecoder& operator=(const SessionDecoder&) = delete;
+
+    // Decodes the whole records of `bytes`; false once the file is refused.
+    bool add(QByteArrayView bytes);
+    // The session decoded: no rows and the error when refused. The decoder
+    // takes nothing more afterwards.
+    DecodedSession finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // The largest session file that can be opened: maxRows records plus an
 // incomplete trailing record.

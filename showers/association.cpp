@@ -226,19 +226,22 @@ std::optional<Instant> InstantOf(const UtcDateTime& utc) {
                  &instant.utc1, &instant.utc2) < 0) {
         return std::nullopt;
     }
-    const std::optional<TerrestrialTime> tt = TerrestrialTimeOf(utc);
-    if (!tt) {
+    // As TerrestrialTimeOf, from the UTC date already made.
+    double tai1 = 0;
+    double tai2 = 0;
+    if (eraUtctai(instant.utc1, instant.utc2, &tai1, &tai2) < 0) {
         return std::nullopt;
     }
-    instant.tt = *tt;
+    eraTaitt(tai1, tai2, &instant.tt.jd1, &instant.tt.jd2);
     return instant;
 }
 
 // The active radiants; their right ascension and declination only when
 // `withPositions` (else positionCurrent is false).
-std::vector<ActiveRadiant> CollectRadiants(const ShowerTable& table, double solarLongitude,
-                                           const AssociationOptions& options, bool withPositions) {
-    std::vector<ActiveRadiant> radiants;
+void CollectRadiantsInto(std::vector<ActiveRadiant>& radiants, const ShowerTable& table,
+                         double solarLongitude, const AssociationOptions& options,
+                         bool withPositions) {
+    radiants.clear();
     for (std::size_t i = 0; i < table.size(); ++i) {
         const Shower& shower = table[i];
         if ((shower.optional && !options.allShowers) || !IsActive(shower, solarLongitude)) {
@@ -266,6 +269,12 @@ std::vector<ActiveRadiant> CollectRadiants(const ShowerTable& table, double sola
         radiant.velocity = VelocityAt(shower, solarLongitude);
         radiants.push_back(radiant);
     }
+}
+
+std::vector<ActiveRadiant> CollectRadiants(const ShowerTable& table, double solarLongitude,
+                                           const AssociationOptions& options, bool withPositions) {
+    std::vector<ActiveRadiant> radiants;
+    CollectRadiantsInto(radiants, table, solarLongitude, options, withPositions);
     return radiants;
 }
 
@@ -318,13 +327,17 @@ private:
     const std::vector<ActiveRadiant>& node(long long key) {
         auto found = nodes_.find(key);
         if (found == nodes_.end()) {
-            if (nodes_.size() > 4096) {
+            // A night spans a few tenths of a degree: the points of the
+            // nights before are seldom wanted again.
+            if (nodes_.size() > 256) {
                 nodes_.clear();
             }
-            found = nodes_
-                        .emplace(key, CollectRadiants(table_, static_cast<double>(key) * kGridStep,
-                                                      options_, false))
-                        .first;
+            // Collected into reused storage, kept at their exact size.
+            CollectRadiantsInto(scratch_, table_, static_cast<double>(key) * kGridStep, options_,
+                                false);
+            found =
+                nodes_.emplace(key, std::vector<ActiveRadiant>(scratch_.begin(), scratch_.end()))
+                    .first;
         }
         return found->second;
     }
@@ -332,6 +345,7 @@ private:
     const ShowerTable& table_;
     const AssociationOptions& options_;
     std::unordered_map<long long, std::vector<ActiveRadiant>> nodes_;
+    std::vector<ActiveRadiant> scratch_;
 };
 
 Association AssociateAt(SkyPosition begin, SkyPosition end, double solarLongitude,
@@ -794,65 +808,83 @@ Association AssociatePath(SkyPosition begin, SkyPosition end, std::string_view d
     return AssociateAt(begin, end, SolarLongitudeAt(instant->tt), table, options, sky, velocity);
 }
 
+struct MeteorAssociator::State {
+    State(const ShowerTable& showers, const AssociationOptions& chosen, SiteLookup lookup)
+        : table(showers), options(chosen), sites(std::move(lookup)), grid(table, options) {}
+
+    const ShowerTable& table;
+    const AssociationOptions options;
+    const SiteLookup sites;
+    SolarLongitudeInterpolation solarLongitudes;
+    SkyClock clock;
+    RadiantGrid grid;
+    double lastLongitude = -1;
+    std::vector<ActiveRadiant> lastRadiants;
+    std::vector<ActiveRadiant> seen;  // lastRadiants from a site
+    // A night's meteors share their date: it is read once.
+    std::string lastDateText;
+    DateReading lastDate = ReadObservationDate({});
+};
+
+MeteorAssociator::MeteorAssociator(const ShowerTable& table, const AssociationOptions& options,
+                                   SiteLookup sites)
+    : state_(std::make_unique<State>(table, options, std::move(sites))) {}
+
+MeteorAssociator::~MeteorAssociator() = default;
+
+Association MeteorAssociator::associate(const PlottedMeteor& meteor) {
+    State& s = *state_;
+    if (meteor.date != s.lastDateText) {
+        s.lastDateText = meteor.date;
+        s.lastDate = ReadObservationDate(s.lastDateText);
+    }
+    if (!s.lastDate.date) {
+        return Unreadable(s.lastDate.reason);
+    }
+    const std::optional<TimeOfDay> timeOfDay = TimeOfDayOf(meteor.time);
+    if (!timeOfDay) {
+        return Unreadable(ReadObservationTimeOfDay(meteor.time).reason);
+    }
+    const UtcDateTime utc{s.lastDate.date->year, s.lastDate.date->month, s.lastDate.date->day,
+                          timeOfDay->hour,       timeOfDay->minute,      timeOfDay->second};
+    const std::optional<Instant> instant = InstantOf(utc);
+    if (!instant) {
+        return Unreadable(std::string(kOutsideTimeScales));
+    }
+    const double solarLongitude = s.solarLongitudes.at(instant->tt);
+    if (solarLongitude != s.lastLongitude) {
+        s.grid.at(solarLongitude, s.lastRadiants);
+        s.lastLongitude = solarLongitude;
+    }
+    std::optional<ObservingSite> site;
+    if (s.sites) {
+        site = s.sites(meteor.place);
+    }
+    Association association;
+    if (site) {
+        s.seen.assign(s.lastRadiants.begin(), s.lastRadiants.end());
+        const LocalSky sky = s.clock.at(*site, instant->utc1, instant->utc2, instant->tt);
+        SeeFrom(s.seen, sky);
+        association = ClassifyPath(meteor.begin, meteor.end, s.seen, s.table,
+                                   {meteor.velocity, s.options.velocityUnit, sky});
+        association.siteUsed = true;
+    } else {
+        association = ClassifyPath(meteor.begin, meteor.end, s.lastRadiants, s.table,
+                                   {meteor.velocity, s.options.velocityUnit, std::nullopt});
+    }
+    association.solarLongitude = solarLongitude;
+    return association;
+}
+
 std::vector<Association> AssociateMeteors(const std::vector<PlottedMeteor>& meteors,
                                           const ShowerTable& table,
                                           const AssociationOptions& options,
                                           const SiteLookup& sites) {
     std::vector<Association> associations;
     associations.reserve(meteors.size());
-    SolarLongitudeInterpolation solarLongitudes;
-    SkyClock clock;
-    RadiantGrid grid(table, options);
-    double lastLongitude = -1;
-    std::vector<ActiveRadiant> lastRadiants;
-    std::vector<ActiveRadiant> seen;  // lastRadiants from a site
-    // A night's meteors share their date: it is read once.
-    std::string lastDateText;
-    DateReading lastDate = ReadObservationDate(lastDateText);
+    MeteorAssociator associator(table, options, sites);
     for (const PlottedMeteor& meteor : meteors) {
-        if (meteor.date != lastDateText) {
-            lastDateText = meteor.date;
-            lastDate = ReadObservationDate(lastDateText);
-        }
-        if (!lastDate.date) {
-            associations.push_back(Unreadable(lastDate.reason));
-            continue;
-        }
-        const TimeReading timeOfDay = ReadObservationTimeOfDay(meteor.time);
-        if (!timeOfDay.time) {
-            associations.push_back(Unreadable(timeOfDay.reason));
-            continue;
-        }
-        const UtcDateTime utc{lastDate.date->year,  lastDate.date->month,   lastDate.date->day,
-                              timeOfDay.time->hour, timeOfDay.time->minute, timeOfDay.time->second};
-        const std::optional<Instant> instant = InstantOf(utc);
-        if (!instant) {
-            associations.push_back(Unreadable(std::string(kOutsideTimeScales)));
-            continue;
-        }
-        const double solarLongitude = solarLongitudes.at(instant->tt);
-        if (solarLongitude != lastLongitude) {
-            grid.at(solarLongitude, lastRadiants);
-            lastLongitude = solarLongitude;
-        }
-        std::optional<ObservingSite> site;
-        if (sites) {
-            site = sites(meteor.place);
-        }
-        Association association;
-        if (site) {
-            seen.assign(lastRadiants.begin(), lastRadiants.end());
-            const LocalSky sky = clock.at(*site, instant->utc1, instant->utc2, instant->tt);
-            SeeFrom(seen, sky);
-            association = ClassifyPath(meteor.begin, meteor.end, seen, table,
-                                       {meteor.velocity, options.velocityUnit, sky});
-            association.siteUsed = true;
-        } else {
-            association = ClassifyPath(meteor.begin, meteor.end, lastRadiants, table,
-                                       {meteor.velocity, options.velocityUnit, std::nullopt});
-        }
-        association.solarLongitude = solarLongitude;
-        associations.push_back(std::move(association));
+        associations.push_back(associator.associate(meteor));
     }
     return associations;
 }

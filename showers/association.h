@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -284,13 +285,33 @@ using SiteLookup = std::function<std::optional<ObservingSite>(std::string_view p
 // Given the meteors of a session, the table, the options and the sites;
 // returns each meteor's association, in the same order, as AssociatePath
 // gives it with the site its place ID names, with the solar longitude
-// interpolated between exact values a day apart (within 1e-8 degrees;
+// interpolated between exact values three days apart (within 2e-9 degrees;
 // SolarLongitudeInterpolation) so that a night costs a handful of exact
 // values instead of one per meteor.
 std::vector<Association> AssociateMeteors(const std::vector<PlottedMeteor>& meteors,
                                           const ShowerTable& table,
                                           const AssociationOptions& options = {},
                                           const SiteLookup& sites = {});
+
+// The meteors of a session associated one after another, each as
+// AssociateMeteors gives it: what neighbouring meteors share (the night's
+// date, the solar longitudes around it, the active radiants) is kept between
+// calls. For callers that keep neither the meteors nor their associations as
+// lists. Not thread safe; the table must outlive it.
+class MeteorAssociator {
+public:
+    explicit MeteorAssociator(const ShowerTable& table, const AssociationOptions& options = {},
+                              SiteLookup sites = {});
+    ~MeteorAssociator();
+    MeteorAssociator(const MeteorAssociator&) = delete;
+    MeteorAssociator& operator=(const MeteorAssociator&) = delete;
+
+    Association associate(const PlottedMeteor& meteor);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // The exact solar longitudes and the Earth's orientation of each day are
 // kept for the whole process once computed (AssociateMeteors); forgets them,

@@ -241,15 +241,31 @@ DateReading ReadObservationDate(std::string_view text) {
     return UnreadableDate(unreadable, unreadableNote);
 }
 
-TimeReading ReadObservationTimeOfDay(std::string_view text) {
+namespace {
+
+// Why a time of day cannot be read.
+enum class TimeFault { none, empty, unreadable, notUtc, noHour, noMinute, noSecond };
+
+struct ParsedTime {
+    TimeFault fault = TimeFault::none;
+    TimeOfDay time;
+    std::string_view text;  // trimmed, as the messages quote it
+};
+
+// The reading of a time of day without any text made: whole sessions read
+// one per meteor.
+ParsedTime ParseTimeOfDay(std::string_view text) {
+    ParsedTime parsed;
     text = TrimBlanks(text);
+    parsed.text = text;
     if (text.empty()) {
-        return UnreadableTime("no time", "");
+        parsed.fault = TimeFault::empty;
+        return parsed;
     }
-    const std::string original(text);
-    const std::string unreadable =
-        "the time " + Quoted(original) + " is not " + kTimeForms + " or a form like them";
-    const std::string unreadableNote = std::string("write ") + kTimeForms + " (UTC)";
+    const auto fault = [&parsed](TimeFault why) {
+        parsed.fault = why;
+        return parsed;
+    };
 
     // A trailing zone: UTC and its names are what the time is anyway.
     std::size_t letters = text.size();
@@ -262,13 +278,11 @@ TimeReading ReadObservationTimeOfDay(std::string_view text) {
             EqualsIgnoringCase(zone, "gmt") || EqualsIgnoringCase(zone, "z")) {
             text = TrimBlanks(text.substr(0, letters));
         } else {
-            return UnreadableTime(
-                "the time " + Quoted(original) + " is not UTC on the 24-hour clock",
-                "write the time in UTC, 24-hour");
+            return fault(TimeFault::notUtc);
         }
     }
     if (text.empty()) {
-        return UnreadableTime(unreadable, unreadableNote);
+        return fault(TimeFault::unreadable);
     }
 
     // Hours, minutes and seconds as written, then checked together.
@@ -277,7 +291,7 @@ TimeReading ReadObservationTimeOfDay(std::string_view text) {
     std::string_view second;
     if (AllDigits(text)) {
         if (text.size() != 4 && text.size() != 6) {
-            return UnreadableTime(unreadable, unreadableNote);
+            return fault(TimeFault::unreadable);
         }
         hour = text.substr(0, 2);
         minute = text.substr(2, 2);
@@ -285,30 +299,32 @@ TimeReading ReadObservationTimeOfDay(std::string_view text) {
             second = text.substr(4, 2);
         }
     } else {
-        // Digit runs and the single characters between them.
-        std::vector<std::string_view> numbers;
-        std::string separators;
+        // Digit runs and the single characters between them; no form has
+        // more than four runs.
+        constexpr std::size_t kMostRuns = 4;
+        std::array<std::string_view, kMostRuns> numbers;
+        std::size_t n = 0;
+        char separators[kMostRuns] = {};
+        std::size_t separatorCount = 0;
         std::size_t i = 0;
         while (i < text.size()) {
-            if (IsDigit(text[i])) {
-                const std::size_t start = i;
-                while (i < text.size() && IsDigit(text[i])) {
-                    ++i;
-                }
-                numbers.push_back(text.substr(start, i - start));
-                if (i < text.size()) {
-                    separators += Lower(text[i]);
-                    ++i;
-                }
-            } else {
-                return UnreadableTime(unreadable, unreadableNote);
+            if (!IsDigit(text[i]) || n == kMostRuns) {
+                return fault(TimeFault::unreadable);
+            }
+            const std::size_t start = i;
+            while (i < text.size() && IsDigit(text[i])) {
+                ++i;
+            }
+            numbers[n++] = text.substr(start, i - start);
+            if (i < text.size()) {
+                separators[separatorCount++] = Lower(text[i]);
+                ++i;
             }
         }
         // 22:05, 22:05:30 and 22:05:30.5 (one separator between the three,
         // a colon, dot or blank), or 22h05, 22h05m, 22h05m30, 22h05m30s.
         auto separator = [](char c) { return c == ':' || c == '.' || c == ' '; };
-        const std::size_t n = numbers.size();
-        const std::string& s = separators;
+        const std::string_view s(separators, separatorCount);
         const bool shaped = (n == 2 && s.size() == 1 && separator(s[0])) ||
                             (n == 3 && s.size() == 2 && separator(s[0]) && s[1] == s[0]) ||
                             (n == 4 && s.size() == 3 && separator(s[0]) && s[1] == s[0] &&
@@ -317,31 +333,69 @@ TimeReading ReadObservationTimeOfDay(std::string_view text) {
                             (n == 3 && (s == "hm" || s == "hms"));
         if (!shaped || numbers[0].size() > 2 || numbers[1].size() != 2 ||
             (n >= 3 && numbers[2].size() != 2)) {
-            return UnreadableTime(unreadable, unreadableNote);
+            return fault(TimeFault::unreadable);
         }
         hour = numbers[0];
         minute = numbers[1];
-        if (numbers.size() >= 3) {
+        if (n >= 3) {
             second = numbers[2];  // a fraction after it is dropped
         }
     }
-    TimeOfDay time{Number(hour), Number(minute), second.empty() ? 0 : Number(second)};
-    std::string note;
-    if (time.hour > 23) {
-        note = "no hour " + std::to_string(time.hour);
-    } else if (time.minute > 59) {
-        note = "no minute " + std::to_string(time.minute);
-    } else if (time.second > 59) {
-        note = "no second " + std::to_string(time.second);
+    parsed.time = TimeOfDay{Number(hour), Number(minute), second.empty() ? 0 : Number(second)};
+    if (parsed.time.hour > 23) {
+        return fault(TimeFault::noHour);
     }
-    if (!note.empty()) {
-        return UnreadableTime("there is no time of day " + Quoted(original), note);
+    if (parsed.time.minute > 59) {
+        return fault(TimeFault::noMinute);
+    }
+    if (parsed.time.second > 59) {
+        return fault(TimeFault::noSecond);
+    }
+    return parsed;
+}
+
+}  // namespace
+
+TimeReading ReadObservationTimeOfDay(std::string_view text) {
+    const ParsedTime parsed = ParseTimeOfDay(text);
+    const TimeOfDay& time = parsed.time;
+    const std::string original(parsed.text);
+    switch (parsed.fault) {
+        case TimeFault::none:
+            break;
+        case TimeFault::empty:
+            return UnreadableTime("no time", "");
+        case TimeFault::unreadable:
+            return UnreadableTime(
+                "the time " + Quoted(original) + " is not " + kTimeForms + " or a form like them",
+                std::string("write ") + kTimeForms + " (UTC)");
+        case TimeFault::notUtc:
+            return UnreadableTime(
+                "the time " + Quoted(original) + " is not UTC on the 24-hour clock",
+                "write the time in UTC, 24-hour");
+        case TimeFault::noHour:
+            return UnreadableTime("there is no time of day " + Quoted(original),
+                                  "no hour " + std::to_string(time.hour));
+        case TimeFault::noMinute:
+            return UnreadableTime("there is no time of day " + Quoted(original),
+                                  "no minute " + std::to_string(time.minute));
+        case TimeFault::noSecond:
+            return UnreadableTime("there is no time of day " + Quoted(original),
+                                  "no second " + std::to_string(time.second));
     }
     TimeReading reading;
     reading.time = time;
     reading.note =
         TwoDigits(time.hour) + ":" + TwoDigits(time.minute) + ":" + TwoDigits(time.second) + " UTC";
     return reading;
+}
+
+std::optional<TimeOfDay> TimeOfDayOf(std::string_view text) {
+    const ParsedTime parsed = ParseTimeOfDay(text);
+    if (parsed.fault != TimeFault::none) {
+        return std::nullopt;
+    }
+    return parsed.time;
 }
 
 ObservationTime ReadObservationTime(std::string_view date, std::string_view time) {

@@ -64,6 +64,9 @@ DateReading ReadObservationDate(std::string_view text);
 // Given the time of day as typed (UTC); returns it, or the reason why it
 // cannot be read. Blanks around the text are ignored.
 TimeReading ReadObservationTimeOfDay(std::string_view text);
+// The same reading without the texts (for many meteors): the time of day, or
+// nothing where ReadObservationTimeOfDay gives a reason.
+std::optional<TimeOfDay> TimeOfDayOf(std::string_view text);
 
 struct ObservationTime {
     std::optional<UtcDateTime> utc;  // none: the date or the time cannot be read

@@ -30,13 +30,15 @@ double SolarLongitudeAt(TerrestrialTime tt);
 // degrees [0, 360), or nothing for a date ERFA cannot convert.
 std::optional<double> SolarLongitude(const UtcDateTime& utc);
 
-// The solar longitude at many instants, for whole sessions: computed as
-// SolarLongitudeAt at nodes a day apart (noon TT) and interpolated with the
-// polynomial through the eight nodes around the instant. Within 1e-8 degrees
-// of SolarLongitudeAt; each node is computed once, so a night's meteors cost
-// about eight exact values. The exact values are also kept for the whole
-// process (shared, behind a lock), so that associating a session again costs
-// none. An object is not thread safe; several may be used at once.
+// The solar longitude at many instants, for whole sessions: computed exactly
+// at nodes three days apart (noon TT), each with its rate (from the velocity
+// of the same series), and interpolated with Hermite's polynomial through the
+// six nodes around the instant. Within 2e-9 degrees of SolarLongitudeAt over
+// 1900 to 2100; each node is computed once, so a night's meteors cost at most
+// six exact values and nights a few days apart share most of them. The exact
+// values are also kept for the whole process (shared, behind a lock), so that
+// associating a session again costs none. An object is not thread safe;
+// several may be used at once.
 class SolarLongitudeInterpolation {
 public:
     double at(TerrestrialTime tt);
@@ -45,10 +47,23 @@ public:
     // the first association of a session).
     static void forgetSharedNodes();
 
-private:
-    double node(long long index);
+    // The nodes around an instant.
+    static constexpr int windowNodes = 6;
 
-    std::unordered_map<long long, double> nodes_;
+    // One node: the longitude (degrees) and its rate (degrees a node spacing).
+    struct Node {
+        double longitude = 0;
+        double rate = 0;
+    };
+
+private:
+    Node node(long long index);
+
+    std::unordered_map<long long, Node> nodes_;
+    // The nodes of the last instant's interval, unwrapped.
+    bool windowValid_ = false;
+    long long windowIndex_ = 0;
+    Node window_[windowNodes];
 };
 
 }  // namespace orvenda

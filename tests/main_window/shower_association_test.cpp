@@ -429,6 +429,64 @@ TEST(DescribeAssociationTest, SaysWhatTheVelocityComparisonFound) {
                     .toolTip.contains(QStringLiteral("nor the angular velocity")));
 }
 
+// The whole session is associated a row at a time for the data sheet's
+// column and the status bar: the cells and counts are those of the
+// associations AssociateMeteors gives, two table entries with one code count
+// together, and a row whose date or time cannot be read has an empty cell.
+TEST(AssociateSessionTest, GivesTheCellsAndCountsOfTheAssociationsOfEveryRow) {
+    const auto shower = [](int iau, std::string code, double ra, double dec) {
+        Shower made;
+        made.iauNumber = iau;
+        made.code = std::move(code);
+        made.peakLongitude = 139.85;  // active 3 degrees either side
+        made.ra = ra;
+        made.dec = dec;
+        return made;
+    };
+    const ShowerTable table = {shower(1, "ABC", 46, 58), shower(2, "ABC", 120, 10),
+                               shower(3, "XYZ", 300, 0)};
+    const auto row = [](SkyPosition begin, SkyPosition end, const char* date, const char* time) {
+        MeteorRecord record;
+        record.rightasc1 = begin.ra;
+        record.decl1 = begin.dec;
+        record.rightasc2 = end.ra;
+        record.decl2 = end.dec;
+        record.date = QString::fromUtf8(date);
+        record.time = QString::fromUtf8(time);
+        record.vel = QStringLiteral("3");
+        record.place = QStringLiteral("Zürich");  // not ASCII
+        return record;
+    };
+    SessionTable session;
+    for (const MeteorRecord& record : {
+             row({46, 43}, {46, 33}, "2026-08-12", "22:14"),      // ABC, the first entry
+             row({120, 20}, {120, 30}, "2026-08-12", "22:20"),    // ABC, the second entry
+             row({300, 10}, {300, 20}, "2026-08-12", "22:30"),    // XYZ
+             row({200, -20}, {200, -30}, "2026-08-12", "22:31"),  // from none of them
+             row({46, 43}, {46, 33}, "2026-13-12", "22:14"),      // no month 13
+             row({46, 43}, {46, 33}, "2026-08-13", "24:14"),      // no hour 24
+             row({46, 43}, {46, 33}, "12.08.2026", "2214 UT"),    // ABC again
+         }) {
+        ASSERT_TRUE(session.append(record));
+    }
+    const std::vector<Association> expected =
+        AssociateMeteors(PlottedMeteorsOf(session.rows()), table);
+    const SessionShowers showers = AssociateSession(session, table);
+    ASSERT_EQ(showers.cells.size(), static_cast<qsizetype>(expected.size()));
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(showers.cells[static_cast<qsizetype>(i)], ShowerCellText(expected[i])) << i;
+    }
+    const ShowerCounts counts = CountShowers(expected);
+    EXPECT_EQ(showers.counts.perShower, counts.perShower);
+    EXPECT_EQ(showers.counts.unreadable, counts.unreadable);
+    // The rows above reach every branch.
+    EXPECT_EQ(counts.perShower.at("ABC"), 3);
+    EXPECT_EQ(counts.perShower.at("XYZ"), 1);
+    EXPECT_EQ(counts.perShower.at(std::string(sporadicCode)), 1);
+    EXPECT_EQ(counts.unreadable, 2);
+    EXPECT_EQ(ShowerCountText(showers.counts), QStringLiteral("ABC 3 \u00B7 XYZ 1 \u00B7 SPO 1"));
+}
+
 TEST(VelocityUnitSettingTest, KeepsTheUnitAndFallsBackToDegreesPerSecond) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

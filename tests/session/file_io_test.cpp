@@ -282,5 +282,50 @@ TEST_F(FileIo, ReadRefusesAFileLargerThanASessionBeforeReadingIt) {
     EXPECT_FALSE(Read(path("edge.orv"), 9, bytes).isEmpty());
 }
 
+// A file read in pieces: the pieces in order make the file, each of the size
+// asked but the last; the refusals are those of a whole read.
+TEST_F(FileIo, ReadInPiecesGivesTheFileInOrderAndRefusesAsAWholeRead) {
+    QByteArray bytes(10 * 324 + 5, '\0');
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>(i * 7);
+    }
+    create(QStringLiteral("s.orv"), bytes);
+    for (const qint64 piece : {qint64{324}, qint64{1000}, qint64{1} << 20}) {
+        QByteArray joined;
+        std::vector<qsizetype> sizes;
+        const Expected<void> read = ReadFileInPieces(path(QStringLiteral("s.orv")), bytes.size(),
+                                                     piece, [&](QByteArrayView p) {
+                                                         joined.append(p);
+                                                         sizes.push_back(p.size());
+                                                         return true;
+                                                     });
+        ASSERT_TRUE(read) << piece;
+        EXPECT_EQ(joined, bytes) << piece;
+        for (std::size_t k = 0; k + 1 < sizes.size(); ++k) {
+            EXPECT_EQ(sizes[k], piece);
+        }
+    }
+    // Stopped by the taker: no problem, nothing more read.
+    int pieces = 0;
+    EXPECT_TRUE(ReadFileInPieces(path(QStringLiteral("s.orv")), bytes.size(), 324,
+                                 [&pieces](QByteArrayView) { return ++pieces < 2; }));
+    EXPECT_EQ(pieces, 2);
+    // The same problems, in the same words, as a whole read.
+    QByteArray ignored;
+    const auto piecesProblem = [](const QString& file, qint64 maxBytes) {
+        const Expected<void> read =
+            ReadFileInPieces(file, maxBytes, 324, [](QByteArrayView) { return true; });
+        return read ? QString() : ProblemText(read.problem());
+    };
+    for (const auto& [file, maxBytes] :
+         {std::pair{path(QStringLiteral("s.orv")), bytes.size() - 1},
+          std::pair{path(QStringLiteral("missing.orv")), qsizetype{1000}},
+          std::pair{dir_.path(), qsizetype{1000}}}) {
+        const QString whole = Read(file, maxBytes, ignored);
+        EXPECT_FALSE(whole.isEmpty());
+        EXPECT_EQ(piecesProblem(file, maxBytes), whole);
+    }
+}
+
 }  // namespace
 }  // namespace orvenda

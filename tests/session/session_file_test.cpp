@@ -409,6 +409,54 @@ TEST(DecodeSession, RandomBytesOpenSafelyOrAreRefused) {
     }
 }
 
+// A file read in pieces decodes as the whole file does: the same rows, the
+// same refusal naming the same record, whatever the pieces' size. Each piece
+// comes in a buffer that is overwritten after it was taken, as the reader's
+// one buffer is.
+TEST(SessionDecoder, PiecesGiveWhatTheWholeFileGives) {
+    std::mt19937 random(1324);
+    const char* const dates[] = {"2026-08-12", "2026-08-13", "12.08.2026"};
+    const char* const observers[] = {"SMIJO", "MUSMA", "\u00C5KE"};
+    std::vector<MeteorRecord> rows;
+    for (int i = 0; i < 40; ++i) {
+        MeteorRecord row = ValidRow(i + 1);
+        row.date = QString::fromUtf8(dates[(i / 7) % 3]);
+        row.observ = QString::fromUtf8(observers[(i / 3) % 3]);
+        row.mag = QString::number(i % 5);
+        rows.push_back(row);
+    }
+    const QByteArray valid = EncodeSession(TableOf(rows), 4).bytes;
+    for (int round = 0; round < 12; ++round) {
+        QByteArray file = valid;
+        const int broken = std::uniform_int_distribution<int>(0, 39)(random);
+        if (round % 3 == 1) {
+            PutDouble(file, broken * recordSize + 20, 91.0);  // beg DEC out of range
+        } else if (round % 3 == 2) {
+            PutInt16(file, broken * recordSize, 5);  // another chart
+        }
+        file.append("tail", 4);  // an incomplete record at the end
+        const DecodedSession whole = DecodeSession(file, QLocale::c());
+        for (const int recordsPerPiece : {1, 2, 3, 7, 64}) {
+            SessionDecoder decoder(file.size() / recordSize, QLocale::c());
+            const qsizetype pieceBytes = qsizetype{recordsPerPiece} * recordSize;
+            QByteArray buffer;
+            for (qsizetype at = 0; at < file.size(); at += pieceBytes) {
+                buffer = file.mid(at, pieceBytes);
+                const bool taken = decoder.add(buffer);
+                buffer.fill('\x55');
+                if (!taken) {
+                    break;
+                }
+            }
+            const DecodedSession pieces = decoder.finish();
+            EXPECT_EQ(pieces.rows, whole.rows) << round << " " << recordsPerPiece;
+            EXPECT_EQ(pieces.mapNumber, whole.mapNumber) << round << " " << recordsPerPiece;
+            EXPECT_EQ(pieces.error, whole.error) << round << " " << recordsPerPiece;
+        }
+        EXPECT_EQ(whole.ok(), round % 3 == 0) << whole.error.toStdString();
+    }
+}
+
 // --- random round trip ---
 
 using test_support::TextPiece;

@@ -133,6 +133,12 @@ TEST(ObservationTimeOfDayTest, ReadsTheFormsObserversType) {
         EXPECT_EQ(read.time->hour, c.expected.hour) << c.text;
         EXPECT_EQ(read.time->minute, c.expected.minute) << c.text;
         EXPECT_EQ(read.time->second, c.expected.second) << c.text;
+        // The reading without texts, for whole sessions, reads the same.
+        const std::optional<TimeOfDay> quick = TimeOfDayOf(c.text);
+        ASSERT_TRUE(quick.has_value()) << c.text;
+        EXPECT_EQ(quick->hour, c.expected.hour) << c.text;
+        EXPECT_EQ(quick->minute, c.expected.minute) << c.text;
+        EXPECT_EQ(quick->second, c.expected.second) << c.text;
     }
     EXPECT_EQ(TimeFieldNote("2205 UT").text, "22:05:00 UTC");
     EXPECT_FALSE(TimeFieldNote("2205 UT").problem);
@@ -159,6 +165,8 @@ TEST(ObservationTimeOfDayTest, RefusesWhatItCannotReadWithAReasonAndAShortNote) 
         {"22h", "is not HH:MM", shape},
         {"22:05.30", "is not HH:MM", shape},  // separators mixed
         {"22:05:", "is not HH:MM", shape},
+        {"22:05:30.5.1", "is not HH:MM", shape},
+        {"1:22:05:30.5", "is not HH:MM", shape},
         {"-1:14", "is not HH:MM", shape},
         {"122:05", "is not HH:MM", shape},
         {"UT", "is not HH:MM", shape},
@@ -168,6 +176,7 @@ TEST(ObservationTimeOfDayTest, RefusesWhatItCannotReadWithAReasonAndAShortNote) 
     for (const Case& c : cases) {
         const TimeReading read = ReadObservationTimeOfDay(c.text);
         EXPECT_FALSE(read.time.has_value()) << c.text;
+        EXPECT_FALSE(TimeOfDayOf(c.text).has_value()) << c.text;
         EXPECT_NE(read.reason.find(c.reason), std::string::npos) << c.text << ": " << read.reason;
         EXPECT_EQ(read.note, c.note) << c.text;
         const FieldNote note = TimeFieldNote(c.text);

@@ -84,5 +84,24 @@ TEST(SolarLongitudeTest, InterpolationAgreesWithTheExactValue) {
     }
 }
 
+// The nodes carry their rates: over two centuries, and with instants that
+// go back and forth between intervals (each interval's nodes are reused only
+// while the instants stay in it), the interpolation stays with the exact value.
+TEST(SolarLongitudeTest, InterpolationHoldsFrom1900To2100) {
+    std::mt19937 random(23);
+    std::uniform_real_distribution<double> days(-36500, 36500);
+    SolarLongitudeInterpolation interpolation;
+    double worst = 0;
+    double previous = 0;
+    for (int i = 0; i < 400; ++i) {
+        const double day = i % 4 == 3 ? previous - 2.9 : days(random);
+        previous = day;
+        const TerrestrialTime tt{2451545.0, day};
+        worst = std::max(
+            worst, std::abs(std::remainder(interpolation.at(tt) - SolarLongitudeAt(tt), 360.0)));
+    }
+    EXPECT_LT(worst, 1e-8);
+}
+
 }  // namespace
 }  // namespace orvenda
