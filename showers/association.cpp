@@ -295,6 +295,12 @@ public:
         const double index = std::floor(solarLongitude / kGridStep);
         const double fraction = solarLongitude / kGridStep - index;
         const auto key = static_cast<long long>(index);
+        // A night spans a few tenths of a degree: the points of the nights
+        // before are seldom wanted again. Forgotten before the two points are
+        // looked up, so that the first stays while the second is made.
+        if (nodes_.size() > kKeptPoints && (!nodes_.contains(key) || !nodes_.contains(key + 1))) {
+            nodes_.clear();
+        }
         const std::vector<ActiveRadiant>& before = node(key);
         const std::vector<ActiveRadiant>& after = node(key + 1);
         bool same = before.size() == after.size();
@@ -323,15 +329,11 @@ public:
 
 private:
     static constexpr double kGridStep = 0.01;
+    static constexpr std::size_t kKeptPoints = 256;
 
     const std::vector<ActiveRadiant>& node(long long key) {
         auto found = nodes_.find(key);
         if (found == nodes_.end()) {
-            // A night spans a few tenths of a degree: the points of the
-            // nights before are seldom wanted again.
-            if (nodes_.size() > 256) {
-                nodes_.clear();
-            }
             // Collected into reused storage, kept at their exact size.
             CollectRadiantsInto(scratch_, table_, static_cast<double>(key) * kGridStep, options_,
                                 false);
