@@ -192,7 +192,10 @@ private:
         }
         Day computed;
         const double noon = static_cast<double>(day) + 0.5;
-        eraPnm06a(noon, 0, computed.rnpb);
+        // The short IAU 2000B nutation series (within about a milliarcsecond
+        // of the full one from 1995 to 2050, as ERFA documents it): far finer
+        // than a horizon and an elevation need, at a fraction of the cost.
+        eraPnm00b(noon, 0, computed.rnpb);
         double x = 0;
         double y = 0;
         eraBpn2xy(computed.rnpb, &x, &y);
