@@ -6,10 +6,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "main_window/shower_association.h"
 #include "session/file_io.h"
 #include "session/problem_text.h"
 #include "session/session_file.h"
+#include "session_showers/session_showers.h"
 #include "showers/association_export.h"
 #include "showers/observing_sites.h"
 #include "showers/shower_file.h"

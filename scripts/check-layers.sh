@@ -6,10 +6,12 @@
 #   session     (Qt Core)            sky
 #   layout      (header only)        sky
 #   charts      (Qt Gui)             showers, sky
+#   session_showers (Qt Core)        session, showers, sky
 #   data_sheet  (Qt Widgets)         layout, session, sky
-#   main_window (Qt Widgets)         charts, data_sheet, layout, session, showers, sky
+#   main_window (Qt Widgets)         charts, data_sheet, layout, session, session_showers,
+#                                    showers, sky
 #   batch       (commands without a display)
-#                                    charts, main_window, session, showers, sky
+#                                    charts, main_window, session, session_showers, showers, sky
 #   main_window/main.cpp, the program itself, may include every folder.
 #
 # Tests, benchmarks and tools may include anything. Lists every include that
@@ -23,9 +25,10 @@ declare -A allowed=(
     [session]="sky"
     [layout]="sky"
     [charts]="showers sky"
+    [session_showers]="session showers sky"
     [data_sheet]="layout session sky"
-    [main_window]="charts data_sheet layout session showers sky"
-    [batch]="charts main_window session showers sky"
+    [main_window]="charts data_sheet layout session session_showers showers sky"
+    [batch]="charts main_window session session_showers showers sky"
 )
 
 status=0
