@@ -185,8 +185,6 @@ private:
     void fitWindowToFrame();
     void Form_Load();
     void ApplyGeometry();
-    void PlacePicture();
-    void SetupScrollBars();
     void SetEntryCommandsEnabled(bool enabled);
     void ShowCoordinates(bool beginning);
     // Empties the readouts and the meteor's own fields; the night's stay.
@@ -200,6 +198,10 @@ private:
     void showChartChecks();
 
     // --- The chart view (main_window_chart.cpp) ------------------------------
+    // The picture where the scroll bars put it; the scroll bars for the
+    // picture's size and the view's.
+    void PlacePicture();
+    void SetupScrollBars();
     // Reads chart `chart`'s image; tells the user (adding `consequence`) when
     // it cannot be read.
     std::optional<QImage> ReadChartImage(int chart, const QString& consequence);

@@ -1,11 +1,9 @@
 // The main window's form: its controls, their places and the tab order, the
-// chart view's scroll bars, and the readouts of the path being picked.
+// window's size against its frame, and the readouts of the path being picked.
 
-#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QMenuBar>
 #include <QResizeEvent>
-#include <QWheelEvent>
 #include <QWindow>
 #include <cmath>
 
@@ -293,14 +291,6 @@ void MainWindow::ApplyGeometry() {
     PlacePicture();
 }
 
-void MainWindow::PlacePicture() {
-    // The picture's size as shown, at its zoom.
-    geometry_.picture1.width = TwipsFromPixels(chartPicture_->width());
-    geometry_.picture1.height = TwipsFromPixels(chartPicture_->height());
-    chartPicture_->move(PixelsFromTwips(geometry_.picture1.left),
-                        PixelsFromTwips(geometry_.picture1.top));
-}
-
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     fitWindowToFrame();
@@ -366,62 +356,6 @@ void MainWindow::Form_Resize() {
     LayOutMainWindow(geometry_, W, H);
     ApplyGeometry();
     SetupScrollBars();
-}
-
-void MainWindow::SetupScrollBars() {
-    auto apply = [](QScrollBar* bar, const ScrollBarSettings& settings) {
-        bar->setEnabled(true);
-        bar->setPageStep(settings.largeStep);
-        bar->setSingleStep(settings.smallStep);
-        bar->setMaximum(settings.maximum);  // lowers a larger value, which scrolls
-    };
-    SetupVerticalScrollBar(vScroll_, geometry_.frame1.height, geometry_.picture1.height);
-    apply(verticalScrollBar_, vScroll_);
-    SetupHorizontalScrollBar(hScroll_, geometry_.frame1.width, geometry_.picture1.width);
-    apply(horizontalScrollBar_, hScroll_);
-}
-
-void MainWindow::HScroll1_Scroll() {
-    geometry_.picture1.left = -static_cast<float>(horizontalScrollBar_->value());
-    PlacePicture();
-}
-
-void MainWindow::VScroll2_Scroll() {
-    geometry_.picture1.top = -static_cast<float>(verticalScrollBar_->value());
-    PlacePicture();
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched != chartFrame_ && watched != chartPicture_) || event->type() != QEvent::Wheel) {
-        return QMainWindow::eventFilter(watched, event);
-    }
-    // The scroll bars stay the one truth of the picture's position: the wheel
-    // moves them, and they move the picture. Shift or a sideways wheel
-    // scrolls sideways; Shift is taken off, as a scroll bar would page with it.
-    auto* wheel = static_cast<QWheelEvent*>(event);
-    const QPoint angle = wheel->angleDelta();
-    if (wheel->modifiers() & Qt::ControlModifier) {
-        // Ctrl and the wheel zoom about the point under the pointer.
-        if (angle.y() != 0) {
-            const QPoint inFrame =
-                watched == chartFrame_
-                    ? wheel->position().toPoint()
-                    : chartPicture_->mapTo(chartFrame_, wheel->position().toPoint());
-            const double zoom = chartPicture_->zoom();
-            setZoom(angle.y() > 0 ? ZoomIn(zoom) : ZoomOut(zoom), inFrame);
-        }
-        return true;
-    }
-    const bool sideways =
-        (wheel->modifiers() & Qt::ShiftModifier) || std::abs(angle.x()) > std::abs(angle.y());
-    QScrollBar* bar = sideways ? horizontalScrollBar_ : verticalScrollBar_;
-    if (bar->isEnabled()) {
-        QWheelEvent forwarded(wheel->position(), wheel->globalPosition(), wheel->pixelDelta(),
-                              angle, wheel->buttons(), wheel->modifiers() & ~Qt::ShiftModifier,
-                              wheel->phase(), wheel->inverted(), wheel->source());
-        QCoreApplication::sendEvent(bar, &forwarded);
-    }
-    return true;
 }
 
 }  // namespace orvenda
