@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "charts/chart_files.h"
-#include "main_window/radiant_search_dialog.h"
 #include "session/file_io.h"
 #include "session/problem_text.h"
 #include "session/session_file.h"
+#include "session_showers/session_showers.h"
 #include "showers/radiant_search.h"
 
 namespace orvenda {

@@ -11,7 +11,7 @@
 #   main_window (Qt Widgets)         charts, data_sheet, layout, session, session_showers,
 #                                    showers, sky
 #   batch       (commands without a display)
-#                                    charts, main_window, session, session_showers, showers, sky
+#                                    charts, session, session_showers, showers, sky
 #   main_window/main.cpp, the program itself, may include every folder.
 #
 # Tests, benchmarks and tools may include anything. Lists every include that
@@ -28,7 +28,7 @@ declare -A allowed=(
     [session_showers]="session showers sky"
     [data_sheet]="layout session sky"
     [main_window]="charts data_sheet layout session session_showers showers sky"
-    [batch]="charts main_window session session_showers showers sky"
+    [batch]="charts session session_showers showers sky"
 )
 
 status=0
