@@ -4,67 +4,37 @@
 #include <erfam.h>
 
 #include <cmath>
+#include <iterator>
 #include <mutex>
+
+#include "solar_node.h"
+#include "solar_node_range.h"
 
 namespace orvenda {
 
 namespace {
 
-constexpr double kObliquityJ2000 = 84381.406 * ERFA_DAS2R;  // radians
 // Interpolation nodes: one every three days at noon TT, each with the
 // longitude and its rate; Hermite's polynomial through the six nodes from two
 // before to three after the instant (degree 11). Over 1900 to 2100 it stays
 // within 2e-9 degrees of the exact value (1.7e-9 at worst in 40,000 random
-// instants), the Moon's pull on the Earth included. A night of meteors costs
-// at most six exact values, and nights less than a fortnight apart share most
-// of theirs.
-constexpr double kNodeSpacing = 3;  // days
+// instants), the Moon's pull on the Earth included. The build tabulates the
+// nodes of 1900 to 2100; elsewhere a night of meteors costs at most six exact
+// values, and nights less than a fortnight apart share most of theirs.
+constexpr double kNodeSpacing = solarNodeSpacing;  // days
 constexpr int kFirstNode = -2;
 constexpr int kNodes = SolarLongitudeInterpolation::windowNodes;
 static_assert(kNodes == 6);
 
+// The nodes of 1900 to 2100, as ExactSolarLongitudeNode gives them.
+constexpr SolarLongitudeNode kTabulatedNodes[] = {
+#include "solar_node_table.inc"
+};
+static_assert(std::size(kTabulatedNodes) == lastTabulatedSolarNode - firstTabulatedSolarNode + 1);
+
 // Given an angle in degrees; returns it in [0, 360).
 double NormalisedDegrees(double degrees) {
     return eraAnp(degrees * ERFA_DD2R) * ERFA_DR2D;
-}
-
-// The rotation from ICRS axes to the ecliptic of J2000.
-struct EclipticRotation {
-    double matrix[3][3];
-    EclipticRotation() {
-        eraIr(matrix);
-        eraRx(kObliquityJ2000, matrix);
-    }
-};
-
-const EclipticRotation& TheEclipticRotation() {
-    static const EclipticRotation rotation;
-    return rotation;
-}
-
-// The Sun seen from the Earth in the ecliptic of J2000 at a TT instant:
-// position (au) and velocity (au a day), the negated heliocentric Earth of
-// ERFA's Epv00, whose velocity is the exact derivative of its position series.
-void GeocentricSun(TerrestrialTime tt, double position[3], double velocity[3]) {
-    double heliocentric[2][3];
-    double barycentric[2][3];
-    eraEpv00(tt.jd1, tt.jd2, heliocentric, barycentric);
-    double sun[2][3];
-    for (int i = 0; i < 3; ++i) {
-        sun[0][i] = -heliocentric[0][i];
-        sun[1][i] = -heliocentric[1][i];
-    }
-    EclipticRotation rotation = TheEclipticRotation();  // ERFA takes it mutable
-    eraRxp(rotation.matrix, sun[0], position);
-    eraRxp(rotation.matrix, sun[1], velocity);
-}
-
-// Given a position in the ecliptic; its longitude, degrees [0, 360).
-double LongitudeOf(double position[3]) {
-    double longitude = 0;
-    double latitude = 0;
-    eraC2s(position, &longitude, &latitude);
-    return eraAnp(longitude) * ERFA_DR2D;
 }
 
 // Hermite's basis through the nodes kFirstNode .. kFirstNode + kNodes - 1:
@@ -111,10 +81,7 @@ std::optional<TerrestrialTime> TerrestrialTimeOf(const UtcDateTime& utc) {
 }
 
 double SolarLongitudeAt(TerrestrialTime tt) {
-    double position[3];
-    double velocity[3];
-    GeocentricSun(tt, position, velocity);
-    return LongitudeOf(position);
+    return ExactSolarLongitude(tt.jd1, tt.jd2);
 }
 
 std::optional<double> SolarLongitude(const UtcDateTime& utc) {
@@ -151,7 +118,17 @@ void SolarLongitudeInterpolation::forgetSharedNodes() {
     shared.values.clear();
 }
 
+std::optional<SolarLongitudeNode> TabulatedSolarLongitudeNode(long long index) {
+    if (index < firstTabulatedSolarNode || index > lastTabulatedSolarNode) {
+        return std::nullopt;
+    }
+    return kTabulatedNodes[index - firstTabulatedSolarNode];
+}
+
 SolarLongitudeInterpolation::Node SolarLongitudeInterpolation::node(long long index) {
+    if (const std::optional<SolarLongitudeNode> tabulated = TabulatedSolarLongitudeNode(index)) {
+        return *tabulated;
+    }
     const auto [it, inserted] = nodes_.try_emplace(index);
     if (!inserted) {
         return it->second;
@@ -165,15 +142,7 @@ SolarLongitudeInterpolation::Node SolarLongitudeInterpolation::node(long long in
             return it->second;
         }
     }
-    double position[3];
-    double velocity[3];
-    GeocentricSun({ERFA_DJ00, static_cast<double>(index) * kNodeSpacing}, position, velocity);
-    // dλ/dt = (x vy - y vx) / (x² + y²), radians a day; kept in degrees a
-    // node spacing, the unit of the interpolation's variable.
-    const double squared = position[0] * position[0] + position[1] * position[1];
-    it->second.longitude = LongitudeOf(position);
-    it->second.rate = (position[0] * velocity[1] - position[1] * velocity[0]) / squared *
-                      ERFA_DR2D * kNodeSpacing;
+    it->second = ExactSolarLongitudeNode(index);
     const std::lock_guard lock(shared.mutex);
     if (shared.values.size() >= kSharedNodeLimit) {
         shared.values.clear();

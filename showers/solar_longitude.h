@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "observation_time.h"
+#include "solar_node.h"
 
 namespace orvenda {
 
@@ -30,31 +31,33 @@ double SolarLongitudeAt(TerrestrialTime tt);
 // degrees [0, 360), or nothing for a date ERFA cannot convert.
 std::optional<double> SolarLongitude(const UtcDateTime& utc);
 
+// Given a node index; returns the node the build tabulated (ExactSolarLongitudeNode's
+// value), or nothing outside the tabulated span (solar_node_range.h).
+std::optional<SolarLongitudeNode> TabulatedSolarLongitudeNode(long long index);
+
 // The solar longitude at many instants, for whole sessions: computed exactly
 // at nodes three days apart (noon TT), each with its rate (from the velocity
 // of the same series), and interpolated with Hermite's polynomial through the
 // six nodes around the instant. Within 2e-9 degrees of SolarLongitudeAt over
-// 1900 to 2100; each node is computed once, so a night's meteors cost at most
-// six exact values and nights a few days apart share most of them. The exact
-// values are also kept for the whole process (shared, behind a lock), so that
+// 1900 to 2100, whose nodes the build tabulates (solar_node_range.h). Outside
+// that span each node is computed once, so a night's meteors cost at most six
+// exact values and nights a few days apart share most of them; those values
+// are also kept for the whole process (shared, behind a lock), so that
 // associating a session again costs none. An object is not thread safe;
 // several may be used at once.
 class SolarLongitudeInterpolation {
 public:
     double at(TerrestrialTime tt);
 
-    // Forgets the exact values kept for the process (for measurements of
-    // the first association of a session).
+    // Forgets the exact values kept for the process (those outside the
+    // tabulated span).
     static void forgetSharedNodes();
 
     // The nodes around an instant.
     static constexpr int windowNodes = 6;
 
     // One node: the longitude (degrees) and its rate (degrees a node spacing).
-    struct Node {
-        double longitude = 0;
-        double rate = 0;
-    };
+    using Node = SolarLongitudeNode;
 
 private:
     Node node(long long index);

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "showers/observation_time.h"
+#include "showers/solar_node.h"
+#include "showers/solar_node_range.h"
 
 namespace orvenda {
 namespace {
@@ -101,6 +103,41 @@ TEST(SolarLongitudeTest, InterpolationHoldsFrom1900To2100) {
             worst, std::abs(std::remainder(interpolation.at(tt) - SolarLongitudeAt(tt), 360.0)));
     }
     EXPECT_LT(worst, 1e-8);
+}
+
+// The table the build makes holds the exact nodes, bit for bit, at its
+// right places (a lost digit or a shifted index shows here), and ends
+// exactly where its range says.
+TEST(SolarLongitudeTest, TabulatedNodesAreTheExactNodes) {
+    for (long long index = firstTabulatedSolarNode; index <= lastTabulatedSolarNode; index += 97) {
+        const std::optional<SolarLongitudeNode> tabulated = TabulatedSolarLongitudeNode(index);
+        ASSERT_TRUE(tabulated.has_value()) << index;
+        const SolarLongitudeNode exact = ExactSolarLongitudeNode(index);
+        EXPECT_EQ(tabulated->longitude, exact.longitude) << index;
+        EXPECT_EQ(tabulated->rate, exact.rate) << index;
+    }
+    for (const long long index : {firstTabulatedSolarNode, lastTabulatedSolarNode}) {
+        ASSERT_TRUE(TabulatedSolarLongitudeNode(index).has_value()) << index;
+        EXPECT_EQ(TabulatedSolarLongitudeNode(index)->longitude,
+                  ExactSolarLongitudeNode(index).longitude);
+    }
+    EXPECT_FALSE(TabulatedSolarLongitudeNode(firstTabulatedSolarNode - 1).has_value());
+    EXPECT_FALSE(TabulatedSolarLongitudeNode(lastTabulatedSolarNode + 1).has_value());
+}
+
+// Across the ends of the table the interpolation goes on from computed nodes
+// as smoothly as within it: 1900 January 1 and 2101 January 1, with instants
+// on both sides, and centuries beyond.
+TEST(SolarLongitudeTest, InterpolationContinuesBeyondTheTable) {
+    SolarLongitudeInterpolation interpolation;
+    for (const double around : {-36525.5, 36889.5, -54000.0, 54000.0}) {
+        for (double day = around - 8; day <= around + 8; day += 0.37) {
+            const TerrestrialTime tt{2451545.0, day};
+            EXPECT_LT(std::abs(std::remainder(interpolation.at(tt) - SolarLongitudeAt(tt), 360.0)),
+                      1e-8)
+                << day;
+        }
+    }
 }
 
 }  // namespace
