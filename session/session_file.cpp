@@ -1,9 +1,14 @@
 #include "session/session_file.h"
 
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#endif
+
 #include <QDir>
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -228,6 +233,27 @@ namespace {
 // The last texts read from one field of a file, by their bytes: meteors of
 // one night share their date, observer, place and header, and magnitudes and
 // velocities take few values, so most texts are one shared string.
+// Given fresh memory about to be filled; asks the kernel to back its whole
+// 2 MB stretches with large pages. The rows of a large session are several
+// megabytes of memory the process has never touched: in small pages each
+// 4 KB costs a page fault when a row is first written, and in a new process
+// those faults were a third of what opening the largest session cost. Only
+// advice: where the system has no large pages the memory is as before.
+void AdviseLargePages(const void* data, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t largePage = std::uintptr_t{1} << 21;
+    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t from = (begin + largePage - 1) & ~(largePage - 1);
+    const std::uintptr_t to = (begin + bytes) & ~(largePage - 1);
+    if (to > from) {
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    }
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
 class RecentTexts {
 public:
     QString find(const char* bytes) {
@@ -283,8 +309,10 @@ struct SessionDecoder::State {
 
 SessionDecoder::SessionDecoder(qsizetype expectedRecords, const QLocale& locale)
     : state_(std::make_unique<State>(locale)) {
-    state_->result.rows.reserve(
+    std::vector<MeteorRecord>& rows = state_->result.rows;
+    rows.reserve(
         static_cast<std::size_t>(std::clamp<qsizetype>(expectedRecords, 0, SessionTable::maxRows)));
+    AdviseLargePages(rows.data(), rows.capacity() * sizeof(MeteorRecord));
 }
 
 SessionDecoder::~SessionDecoder() = default;

@@ -1,6 +1,5 @@
 #include "shower_file.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -51,16 +50,15 @@ ShowerFileBytes ReadSmallRegularFile(const std::string& path, std::int64_t maxBy
     ShowerFileBytes result;
     result.bytes.resize(static_cast<std::size_t>(status.st_size));
     std::size_t filled = 0;
+    // Reads into the bytes from filled on; at their end, into a small buffer
+    // to see whether the file grew since it was measured (the bytes are not
+    // grown, and so not copied, for the end of a file that kept its size).
+    char more[4096];
     for (;;) {
-        if (filled == result.bytes.size()) {
-            if (result.bytes.size() >= static_cast<std::size_t>(maxBytes) + 1) {
-                ::close(fd);
-                return Refused("it is larger than " + std::to_string(maxBytes) + " bytes", true);
-            }
-            // The file grew since it was measured: read on in small steps.
-            result.bytes.resize(std::min(result.bytes.size() + 65536, std::size_t(maxBytes) + 1));
-        }
-        const ssize_t got = ::read(fd, result.bytes.data() + filled, result.bytes.size() - filled);
+        const bool atEnd = filled == result.bytes.size();
+        const ssize_t got =
+            atEnd ? ::read(fd, more, sizeof more)
+                  : ::read(fd, result.bytes.data() + filled, result.bytes.size() - filled);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -71,6 +69,14 @@ ShowerFileBytes ReadSmallRegularFile(const std::string& path, std::int64_t maxBy
         }
         if (got == 0) {
             break;
+        }
+        if (atEnd) {
+            if (result.bytes.size() + static_cast<std::size_t>(got) >
+                static_cast<std::size_t>(maxBytes)) {
+                ::close(fd);
+                return Refused("it is larger than " + std::to_string(maxBytes) + " bytes", true);
+            }
+            result.bytes.append(more, static_cast<std::size_t>(got));
         }
         filled += static_cast<std::size_t>(got);
     }
