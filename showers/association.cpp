@@ -132,9 +132,9 @@ std::optional<double> Between(const std::optional<double>& a, const std::optiona
     return a ? a : b;
 }
 
-// The radiant of a shower given as an ephemeris, as a unit vector.
-Vector TrackUnit(const Shower& shower, double solarLongitude) {
-    const TrackPlace place = PlaceOnTrack(shower.track, solarLongitude);
+// The radiant of a shower given as an ephemeris, as a unit vector, at its
+// place on the track.
+Vector TrackUnit(const TrackPlace& place, double solarLongitude) {
     const double longitude =
         place.before->sceLongitude +
         SignedDegrees(place.after->sceLongitude - place.before->sceLongitude) * place.fraction;
@@ -253,13 +253,16 @@ void CollectRadiantsInto(std::vector<ActiveRadiant>& radiants, const ShowerTable
         ActiveRadiant radiant;
         radiant.shower = i;
         if (!shower.track.empty()) {
-            radiant.unit = TrackUnit(shower, solarLongitude);
+            // One look-up of the track for the radiant and its velocity.
+            const TrackPlace place = PlaceOnTrack(shower.track, solarLongitude);
+            radiant.unit = TrackUnit(place, solarLongitude);
             if (withPositions) {
                 radiant.position = PositionOf(radiant.unit);
             } else {
                 radiant.positionCurrent = false;
             }
-            radiant.velocity = VelocityAt(shower, solarLongitude);
+            radiant.velocity =
+                Between(place.before->velocity, place.after->velocity, place.fraction);
             radiants.push_back(radiant);
             continue;
         }
@@ -394,7 +397,7 @@ bool IsActive(const Shower& shower, double solarLongitude) {
 
 SkyPosition DriftedRadiant(const Shower& shower, double solarLongitude) {
     if (!shower.track.empty()) {
-        return PositionOf(TrackUnit(shower, solarLongitude));
+        return PositionOf(TrackUnit(PlaceOnTrack(shower.track, solarLongitude), solarLongitude));
     }
     const double delta = SignedDegrees(solarLongitude - shower.peakLongitude);
     return {PositiveDegrees(shower.ra + shower.raDrift.value_or(0) * delta),
