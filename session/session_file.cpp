@@ -230,14 +230,11 @@ QString DescribeConversionFailure(const ConversionFailure& failure) {
 
 namespace {
 
-// The last texts read from one field of a file, by their bytes: meteors of
-// one night share their date, observer, place and header, and magnitudes and
-// velocities take few values, so most texts are one shared string.
 // Given fresh memory about to be filled; asks the kernel to back its whole
 // 2 MB stretches with large pages. The rows of a large session are several
 // megabytes of memory the process has never touched: in small pages each
 // 4 KB costs a page fault when a row is first written, and in a new process
-// those faults were a third of what opening the largest session cost. Only
+// those faults were a fifth of what opening the largest session cost. Only
 // advice: where the system has no large pages the memory is as before.
 void AdviseLargePages(const void* data, std::size_t bytes) {
 #ifdef MADV_HUGEPAGE
@@ -254,6 +251,9 @@ void AdviseLargePages(const void* data, std::size_t bytes) {
 #endif
 }
 
+// The last texts read from one field of a file, by their bytes: meteors of
+// one night share their date, observer, place and header, and magnitudes and
+// velocities take few values, so most texts are one shared string.
 class RecentTexts {
 public:
     QString find(const char* bytes) {
