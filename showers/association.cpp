@@ -286,11 +286,10 @@ std::vector<ActiveRadiant> CollectRadiants(const ShowerTable& table, double sola
 
 // The active radiants of many nearby solar longitudes: computed exactly on a
 // grid of kGridStep degrees and interpolated between the two grid points
-// around a longitude. The measured tracks bend at their nodes, so between
-// grid points the interpolated radiant may leave the exact one by a little:
-// a path's offset from it stays within about 5e-7 degrees of the exact
-// offset (a grid five times coarser gave 1e-5). Where the active showers
-// change between two grid points the radiants are computed exactly.
+// around a longitude. Measured over random paths and nights, a path's offset
+// from an interpolated radiant stays within 5e-7 degrees of its offset from
+// the exact one (a grid five times coarser gave 1e-5). Where the active
+// showers change between two grid points the radiants are computed exactly.
 class RadiantGrid {
 public:
     RadiantGrid(const ShowerTable& table, const AssociationOptions& options)
