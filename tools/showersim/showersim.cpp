@@ -198,31 +198,34 @@ std::string TimeText(const UtcDateTime& u) {
     return text;
 }
 
-}  // namespace
+// The showers the simulation draws paths for.
+constexpr const char* kCodes[] = {"QUA", "LYR", "ETA", "ELY", "JBO", "SDA", "CAP", "PER", "KCG",
+                                  "AUR", "SPE", "DRA", "ORI", "STA", "NTA", "LEO", "MON", "HYD",
+                                  "GEM", "COM", "URS", "DSV", "NOO", "PHO", "ARI"};
 
-int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: showersim OLD_TABLE [NEW_TABLE] [PATHS_PER_SHOWER]\n");
-        return 2;
-    }
-    const ShowerTable former = Load(argv[1]);
-    const ShowerTable present =
-        Load(argc > 2 ? argv[2] : ORVENDA_SOURCE_DIR "/data/showers/showers.csv");
-    const int perShower = argc > 3 ? std::atoi(argv[3]) : 500;
-    const Calendar calendar;
+// The share named right with the present rule, per shower, and the sporadic
+// controls' share left sporadic.
+struct Shares {
+    std::map<std::string, double> perShower;  // percent
+    double all = 0;
+    double sporadic = 0;
+};
+
+// Paths drawn without a site: the table of the former and the present rule,
+// the sporadic controls and the three nights, printed.
+Shares SimulateWithoutSite(const ShowerTable& former, const ShowerTable& present, int perShower,
+                           const Calendar& calendar) {
+    Shares shares;
     std::mt19937 random(20240810);
     std::uniform_real_distribution<double> unit(0, 1);
     std::normal_distribution<double> plottingError(0, 1.5);
 
-    const char* codes[] = {"QUA", "LYR", "ETA", "ELY", "JBO", "SDA", "CAP", "PER", "KCG",
-                           "AUR", "SPE", "DRA", "ORI", "STA", "NTA", "LEO", "MON", "HYD",
-                           "GEM", "COM", "URS", "DSV", "NOO", "PHO", "ARI"};
     std::printf(
         "| shower | GMN span (λ☉) | former rule | present rule | present: named instead |\n"
         "|---|---|---|---|---|\n");
     long totalRight[2] = {0, 0};
     long total = 0;
-    for (const char* code : codes) {
+    for (const char* code : kCodes) {
         const Shower* truth = Find(present, code);
         if (truth == nullptr || truth->track.size() < 2) {
             continue;
@@ -256,12 +259,14 @@ int main(int argc, char** argv) {
         std::printf("| %s | %.1f–%.1f | %.1f %% | %.1f %% | %s |\n", code, first,
                     truth->track.back().solarLongitude, 100.0 * right[0] / perShower,
                     100.0 * right[1] / perShower, mistakes.c_str());
+        shares.perShower[code] = 100.0 * right[1] / perShower;
         totalRight[0] += right[0];
         totalRight[1] += right[1];
         total += perShower;
     }
     std::printf("| all | | %.1f %% | %.1f %% | |\n\n", 100.0 * totalRight[0] / total,
                 100.0 * totalRight[1] / total);
+    shares.all = 100.0 * totalRight[1] / total;
 
     // Sporadic controls: paths from random radiants at least 25 degrees from
     // every radiant active then in either table.
@@ -296,6 +301,7 @@ int main(int argc, char** argv) {
         "Sporadic controls (%d paths from radiants at least 25° from every active one): "
         "left SPO %.1f %% (former), %.1f %% (present)\n\n",
         controls, 100.0 * leftSporadic[0] / controls, 100.0 * leftSporadic[1] / controls);
+    shares.sporadic = 100.0 * leftSporadic[1] / controls;
 
     // The cases: paths running exactly out of the measured radiant,
     // 20 degrees from it, in 36 directions.
@@ -323,5 +329,21 @@ int main(int argc, char** argv) {
                     DateText(night.utc).c_str(), TimeText(night.utc).c_str(), exact, right[0],
                     night.code, right[1]);
     }
+    return shares;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: showersim OLD_TABLE [NEW_TABLE] [PATHS_PER_SHOWER]\n");
+        return 2;
+    }
+    const ShowerTable former = Load(argv[1]);
+    const ShowerTable present =
+        Load(argc > 2 ? argv[2] : ORVENDA_SOURCE_DIR "/data/showers/showers.csv");
+    const int perShower = argc > 3 ? std::atoi(argv[3]) : 500;
+    const Calendar calendar;
+    SimulateWithoutSite(former, present, perShower, calendar);
     return 0;
 }
