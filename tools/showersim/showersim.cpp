@@ -11,19 +11,23 @@
 //     of its night when the Sun is below -12 degrees, its radiant (after the
 //     zenith attraction) at least 10 degrees and both its ends at least 15
 //     degrees high, named with that site; then the present rule's shares
-//     side by side.
+//     side by side. --sun-below, --radiant-above and --path-above DEG
+//     change those three limits.
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "showers/association.h"
@@ -346,13 +350,16 @@ Shares SimulateWithoutSite(const ShowerTable& former, const ShowerTable& present
 // With a site: every path is given a time on the 2024 night of its solar
 // longitude at which the observer at the site could have seen it.
 
-// The Sun below this elevation (degrees): nautical twilight is over.
-constexpr double kSunBelow = -12;
-// The path's true radiant, as the observer sees it (after the zenith
-// attraction), at least this high (degrees).
-constexpr double kRadiantAbove = 10;
-// The path's beginning and end at least this high (degrees).
-constexpr double kPathAbove = 15;
+// When a path counts as seen from the site (degrees).
+struct SeeingConditions {
+    // The Sun below this elevation: nautical twilight is over.
+    double sunBelow = -12;
+    // The path's true radiant, as the observer sees it (after the zenith
+    // attraction), at least this high.
+    double radiantAbove = 10;
+    // The path's beginning and end at least this high.
+    double pathAbove = 15;
+};
 // The times tried on a night, this many seconds apart (local noon to noon).
 constexpr long long kStep = 300;
 constexpr int kStepsPerNight = static_cast<int>(86400 / kStep);
@@ -431,10 +438,13 @@ public:
         double sunElevation = 0;
     };
 
-    explicit SiteNights(const ObservingSite& site)
-        : site_(site), noon_(std::llround((12 - site.longitude / 15) * 3600)) {}
+    SiteNights(const ObservingSite& site, const SeeingConditions& conditions)
+        : site_(site),
+          conditions_(conditions),
+          noon_(std::llround((12 - site.longitude / 15) * 3600)) {}
 
     const ObservingSite& site() const { return site_; }
+    const SeeingConditions& conditions() const { return conditions_; }
 
     long long nightOf(Seconds t) const {
         const Seconds local = t - noon_;
@@ -464,6 +474,7 @@ public:
 
 private:
     ObservingSite site_;
+    SeeingConditions conditions_;
     Seconds noon_;
     std::map<long long, std::vector<Step>> nights_;
 };
@@ -474,13 +485,13 @@ std::vector<int> QualifyingSteps(SiteNights& nights, long long night, const Radi
     std::vector<int> qualifying;
     const std::vector<SiteNights::Step>& steps = nights.steps(night);
     for (int k = 0; k < kStepsPerNight; ++k) {
-        if (steps[k].sunElevation >= kSunBelow) {
+        if (steps[k].sunElevation >= nights.conditions().sunBelow) {
             continue;
         }
         const std::optional<SourceRadiant> source = radiantAt(steps[k].solarLongitude);
         const std::optional<ActiveRadiant> seen =
             source ? SeenFromSite(*source, steps[k].sky) : std::nullopt;
-        if (seen && *seen->elevation >= kRadiantAbove) {
+        if (seen && *seen->elevation >= nights.conditions().radiantAbove) {
             qualifying.push_back(k);
         }
     }
@@ -516,20 +527,21 @@ std::optional<SitePath> DrawAtSite(SiteNights& nights, long long night,
         drawn.utc = UtcOf(t);
         drawn.solarLongitude = *SolarLongitude(drawn.utc);
         drawn.sky = *LocalSkyAt(nights.site(), drawn.utc);
-        if (Elevation(drawn.sky, SunDirection(drawn.solarLongitude)) >= kSunBelow) {
+        const SeeingConditions& conditions = nights.conditions();
+        if (Elevation(drawn.sky, SunDirection(drawn.solarLongitude)) >= conditions.sunBelow) {
             continue;
         }
         const std::optional<SourceRadiant> source = radiantAt(drawn.solarLongitude);
         const std::optional<ActiveRadiant> seen =
             source ? SeenFromSite(*source, drawn.sky) : std::nullopt;
-        if (!seen || *seen->elevation < kRadiantAbove) {
+        if (!seen || *seen->elevation < conditions.radiantAbove) {
             continue;
         }
         drawn.path = PathFrom(Position(seen->unit), 10 + 50 * draws.unit(draws.random),
                               360 * draws.unit(draws.random), draws.plottingError(draws.random),
                               3 + 12 * draws.unit(draws.random));
-        if (Elevation(drawn.sky, Unit(drawn.path.begin)) >= kPathAbove &&
-            Elevation(drawn.sky, Unit(drawn.path.end)) >= kPathAbove) {
+        if (Elevation(drawn.sky, Unit(drawn.path.begin)) >= conditions.pathAbove &&
+            Elevation(drawn.sky, Unit(drawn.path.end)) >= conditions.pathAbove) {
             return drawn;
         }
     }
@@ -571,16 +583,17 @@ std::string Percent(long part, long whole) {
 // Paths drawn at a site: per shower, and the sporadic controls, printed.
 // Showers skipped (never high enough at a dark time of their span) are left
 // out of the shares.
-Shares SimulateAtSite(const ObservingSite& site, const ShowerTable& former,
-                      const ShowerTable& present, int perShower, const Calendar& calendar) {
+Shares SimulateAtSite(const ObservingSite& site, const SeeingConditions& conditions,
+                      const ShowerTable& former, const ShowerTable& present, int perShower,
+                      const Calendar& calendar) {
     Shares shares;
-    SiteNights nights(site);
+    SiteNights nights(site, conditions);
     Draws draws{std::mt19937(20240810)};
     std::printf(
         "### %s\n\nA time on the night with the Sun below %.0f°, the true radiant (after the "
         "zenith attraction) at least %.0f° high, the path's beginning and end at least %.0f° "
         "high.\n\n",
-        SiteText(site).c_str(), kSunBelow, kRadiantAbove, kPathAbove);
+        SiteText(site).c_str(), conditions.sunBelow, conditions.radiantAbove, conditions.pathAbove);
     std::printf(
         "| shower | paths | draws skipped | former rule | present, no site | present, with site | "
         "with site: named instead |\n"
@@ -672,7 +685,7 @@ Shares SimulateAtSite(const ObservingSite& site, const ShowerTable& former,
         std::printf(
             "Skipped (no night of the span with the true radiant at least %.0f° high while the "
             "Sun is below %.0f°): %s\n\n",
-            kRadiantAbove, kSunBelow, list.c_str());
+            conditions.radiantAbove, conditions.sunBelow, list.c_str());
     }
 
     // Sporadic controls: random radiants at least 25 degrees from every
@@ -682,6 +695,7 @@ Shares SimulateAtSite(const ObservingSite& site, const ShowerTable& former,
     int notSeen = 0;
     int nearSeen = 0;
     int left[3] = {0, 0, 0};
+    std::map<std::string, int> taken;  // with the site, by the shower named
     while (controls < perShower * 4) {
         const double solarLongitude = 360 * draws.unit(draws.random);
         const UtcDateTime utc =
@@ -725,6 +739,9 @@ Shares SimulateAtSite(const ObservingSite& site, const ShowerTable& former,
         left[0] += names.former == sporadicCode ? 1 : 0;
         left[1] += names.withoutSite == sporadicCode ? 1 : 0;
         left[2] += names.withSite == sporadicCode ? 1 : 0;
+        if (names.withSite != sporadicCode) {
+            ++taken[names.withSite];
+        }
     }
     std::printf(
         "Sporadic controls (%d paths; %d random radiants skipped as never high enough at a dark "
@@ -732,6 +749,20 @@ Shares SimulateAtSite(const ObservingSite& site, const ShowerTable& former,
         "%s (former), %s (present, no site), %s (present, with site)\n\n",
         controls, notSeen, nearSeen, Percent(left[0], controls).c_str(),
         Percent(left[1], controls).c_str(), Percent(left[2], controls).c_str());
+    std::vector<std::pair<int, std::string>> byCount;
+    for (const auto& [code, count] : taken) {
+        byCount.emplace_back(-count, code);
+    }
+    std::sort(byCount.begin(), byCount.end());
+    std::string takers;
+    for (std::size_t i = 0; i < byCount.size() && i < 10; ++i) {
+        takers += (takers.empty() ? "" : ", ") + byCount[i].second + " " +
+                  std::to_string(-byCount[i].first);
+    }
+    std::printf(
+        "Controls named a shower with the site, the most often named: %s (%zu showers "
+        "in all)\n\n",
+        takers.c_str(), byCount.size());
     shares.sporadic = 100.0 * left[2] / controls;
     return shares;
 }
@@ -739,12 +770,26 @@ Shares SimulateAtSite(const ObservingSite& site, const ShowerTable& former,
 }  // namespace
 
 int main(int argc, char** argv) {
-    // --site LAT,LON[,ELEV] (repeatable) anywhere; the rest by position.
+    // --site LAT,LON[,ELEV] (repeatable) and the seeing conditions anywhere;
+    // the rest by position.
     std::vector<std::string> positional;
     std::vector<ObservingSite> sites;
+    SeeingConditions conditions;
+    const std::pair<const char*, double*> limits[] = {{"--sun-below", &conditions.sunBelow},
+                                                      {"--radiant-above", &conditions.radiantAbove},
+                                                      {"--path-above", &conditions.pathAbove}};
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument == "--site" && i + 1 < argc) {
+        const auto limit = std::find_if(std::begin(limits), std::end(limits),
+                                        [&](const auto& l) { return argument == l.first; });
+        if (limit != std::end(limits) && i + 1 < argc) {
+            char* rest = nullptr;
+            *limit->second = std::strtod(argv[++i], &rest);
+            if (rest == argv[i] || *rest != '\0') {
+                std::fprintf(stderr, "%s %s: not a number\n", limit->first, argv[i]);
+                return 2;
+            }
+        } else if (argument == "--site" && i + 1 < argc) {
             std::string error;
             const std::optional<ObservingSite> site = ParseSiteText(argv[++i], error);
             if (!site) {
@@ -759,7 +804,8 @@ int main(int argc, char** argv) {
     if (positional.empty()) {
         std::fprintf(stderr,
                      "usage: showersim OLD_TABLE [NEW_TABLE] [PATHS_PER_SHOWER] "
-                     "[--site LAT,LON[,ELEV]]...\n");
+                     "[--site LAT,LON[,ELEV]]... [--sun-below DEG] [--radiant-above DEG] "
+                     "[--path-above DEG]\n");
         return 2;
     }
     const ShowerTable former = Load(positional[0]);
@@ -774,7 +820,7 @@ int main(int argc, char** argv) {
     std::vector<Shares> atSites;
     for (const ObservingSite& site : sites) {
         std::printf("\n");
-        atSites.push_back(SimulateAtSite(site, former, present, perShower, calendar));
+        atSites.push_back(SimulateAtSite(site, conditions, former, present, perShower, calendar));
     }
 
     // The present rule's shares side by side.
