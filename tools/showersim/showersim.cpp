@@ -554,6 +554,7 @@ struct Names {
     std::string former;
     std::string withoutSite;
     std::string withSite;
+    std::optional<double> withSiteElevation;  // of the radiant chosen with the site
 };
 
 Names NameAtSite(const SitePath& drawn, const ShowerTable& former, const ShowerTable& present,
@@ -561,9 +562,10 @@ Names NameAtSite(const SitePath& drawn, const ShowerTable& former, const ShowerT
     const std::string date = DateText(drawn.utc);
     const std::string time = TimeText(drawn.utc);
     const Path& p = drawn.path;
+    const Association withSite = AssociatePath(p.begin, p.end, date, time, present, {}, site);
     return {FormerRule(p, drawn.solarLongitude, former),
-            AssociatePath(p.begin, p.end, date, time, present).shower,
-            AssociatePath(p.begin, p.end, date, time, present, {}, site).shower};
+            AssociatePath(p.begin, p.end, date, time, present).shower, withSite.shower,
+            withSite.radiantElevation};
 }
 
 std::string SiteText(const ObservingSite& site) {
@@ -600,6 +602,10 @@ Shares SimulateAtSite(const ObservingSite& site, const SeeingConditions& conditi
         "|---|---|---|---|---|---|---|\n");
     long totalRight[3] = {0, 0, 0};
     long total = 0;
+    // Paths named another shower with the site, and those of them given a
+    // radiant below the horizon (within the allowance for Earth-grazers).
+    long wrongNames = 0;
+    long wrongBelowHorizon = 0;
     std::vector<std::string> skippedShowers;
     for (const char* code : kCodes) {
         const Shower* truth = Find(present, code);
@@ -656,6 +662,10 @@ Shares SimulateAtSite(const ObservingSite& site, const SeeingConditions& conditi
             right[0] += names.former == code ? 1 : 0;
             right[1] += names.withoutSite == code ? 1 : 0;
             right[2] += names.withSite == code ? 1 : 0;
+            if (names.withSite != code && names.withSite != sporadicCode) {
+                ++wrongNames;
+                wrongBelowHorizon += names.withSiteElevation.value_or(0) < 0 ? 1 : 0;
+            }
             if (names.withSite != code) {
                 ++wrong[names.withSite];
             }
@@ -677,6 +687,10 @@ Shares SimulateAtSite(const ObservingSite& site, const SeeingConditions& conditi
                 Percent(totalRight[0], total).c_str(), Percent(totalRight[1], total).c_str(),
                 Percent(totalRight[2], total).c_str());
     shares.all = 100.0 * totalRight[2] / total;
+    std::printf(
+        "Named another shower with the site: %ld paths; %ld of them given a radiant below the "
+        "horizon (within the %.0f° allowed for Earth-grazers)\n\n",
+        wrongNames, wrongBelowHorizon, grazingAllowance);
     if (!skippedShowers.empty()) {
         std::string list;
         for (const std::string& code : skippedShowers) {
