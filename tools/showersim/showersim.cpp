@@ -365,6 +365,9 @@ constexpr long long kStep = 300;
 constexpr int kStepsPerNight = static_cast<int>(86400 / kStep);
 // Paths drawn at a qualifying time before a night is given up.
 constexpr int kTriesPerNight = 200;
+// Nights skipped, per path asked for, before a shower or the sporadic
+// controls are given up (only limits no path can meet come near it).
+constexpr int kSkippedPerPath = 20;
 
 // Seconds from 2024-01-01 00:00 UTC.
 using Seconds = long long;
@@ -576,7 +579,11 @@ std::string SiteText(const ObservingSite& site) {
     return text;
 }
 
-std::string Percent(long part, long whole) {
+// A share in percent; a dash when there is nothing to share.
+std::string Percent(double part, double whole) {
+    if (!(whole > 0)) {
+        return "–";
+    }
     char text[16];
     std::snprintf(text, sizeof text, "%.1f %%", 100.0 * part / whole);
     return text;
@@ -607,6 +614,7 @@ Shares SimulateAtSite(const ObservingSite& site, const SeeingConditions& conditi
     long wrongNames = 0;
     long wrongBelowHorizon = 0;
     std::vector<std::string> skippedShowers;
+    std::vector<std::string> noPathShowers;
     for (const char* code : kCodes) {
         const Shower* truth = Find(present, code);
         if (truth == nullptr || truth->track.size() < 2) {
@@ -645,7 +653,7 @@ Shares SimulateAtSite(const ObservingSite& site, const SeeingConditions& conditi
         int skipped = 0;
         int right[3] = {0, 0, 0};
         std::map<std::string, int> wrong;
-        while (paths < perShower && skipped < perShower * 1000) {
+        while (paths < perShower && skipped < perShower * kSkippedPerPath) {
             const double solarLongitude = std::fmod(first + span * draws.unit(draws.random), 360);
             const UtcDateTime utc =
                 calendar.near(solarLongitude, static_cast<int>(draws.unit(draws.random) * 60));
@@ -654,6 +662,8 @@ Shares SimulateAtSite(const ObservingSite& site, const SeeingConditions& conditi
             const std::optional<SitePath> drawn =
                 steps.empty() ? std::nullopt : DrawAtSite(nights, night, steps, radiantAt, draws);
             if (!drawn) {
+                // A night given up once is not tried again.
+                qualifying[night].clear();
                 ++skipped;
                 continue;
             }
@@ -669,6 +679,12 @@ Shares SimulateAtSite(const ObservingSite& site, const SeeingConditions& conditi
             if (names.withSite != code) {
                 ++wrong[names.withSite];
             }
+        }
+        if (paths == 0) {
+            // Seen on some night, but no path with both ends high enough.
+            noPathShowers.push_back(code);
+            std::printf("| %s | 0 | %d | – | – | – | no path drawn: skipped |\n", code, skipped);
+            continue;
         }
         std::string mistakes;
         for (const auto& [named, count] : wrong) {
@@ -686,20 +702,27 @@ Shares SimulateAtSite(const ObservingSite& site, const SeeingConditions& conditi
     std::printf("| all | %ld | | %s | %s | %s | |\n\n", total,
                 Percent(totalRight[0], total).c_str(), Percent(totalRight[1], total).c_str(),
                 Percent(totalRight[2], total).c_str());
-    shares.all = 100.0 * totalRight[2] / total;
+    shares.all = total > 0 ? 100.0 * totalRight[2] / total : std::nan("");
     std::printf(
         "Named another shower with the site: %ld paths; %ld of them given a radiant below the "
         "horizon (within the %.0f° allowed for Earth-grazers)\n\n",
         wrongNames, wrongBelowHorizon, grazingAllowance);
-    if (!skippedShowers.empty()) {
+    auto listed = [](const std::vector<std::string>& codes) {
         std::string list;
-        for (const std::string& code : skippedShowers) {
+        for (const std::string& code : codes) {
             list += (list.empty() ? "" : ", ") + code;
         }
+        return list;
+    };
+    if (!skippedShowers.empty()) {
         std::printf(
             "Skipped (no night of the span with the true radiant at least %.0f° high while the "
             "Sun is below %.0f°): %s\n\n",
-            conditions.radiantAbove, conditions.sunBelow, list.c_str());
+            conditions.radiantAbove, conditions.sunBelow, listed(skippedShowers).c_str());
+    }
+    if (!noPathShowers.empty()) {
+        std::printf("Skipped (no path with both ends at least %.0f° high): %s\n\n",
+                    conditions.pathAbove, listed(noPathShowers).c_str());
     }
 
     // Sporadic controls: random radiants at least 25 degrees from every
@@ -710,7 +733,7 @@ Shares SimulateAtSite(const ObservingSite& site, const SeeingConditions& conditi
     int nearSeen = 0;
     int left[3] = {0, 0, 0};
     std::map<std::string, int> taken;  // with the site, by the shower named
-    while (controls < perShower * 4) {
+    while (controls < perShower * 4 && notSeen < perShower * kSkippedPerPath) {
         const double solarLongitude = 360 * draws.unit(draws.random);
         const UtcDateTime utc =
             calendar.near(solarLongitude, static_cast<int>(draws.unit(draws.random) * 60));
@@ -777,7 +800,7 @@ Shares SimulateAtSite(const ObservingSite& site, const SeeingConditions& conditi
         "Controls named a shower with the site, the most often named: %s (%zu showers "
         "in all)\n\n",
         takers.c_str(), byCount.size());
-    shares.sporadic = 100.0 * left[2] / controls;
+    shares.sporadic = controls > 0 ? 100.0 * left[2] / controls : std::nan("");
     return shares;
 }
 
@@ -803,7 +826,10 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "%s %s: not a number\n", limit->first, argv[i]);
                 return 2;
             }
-        } else if (argument == "--site" && i + 1 < argc) {
+        } else if (limit != std::end(limits) || (argument == "--site" && i + 1 == argc)) {
+            std::fprintf(stderr, "%s: a value is missing\n", argument.c_str());
+            return 2;
+        } else if (argument == "--site") {
             std::string error;
             const std::optional<ObservingSite> site = ParseSiteText(argv[++i], error);
             if (!site) {
@@ -862,7 +888,10 @@ int main(int argc, char** argv) {
         }
         std::printf("\n");
     }
-    auto lowest = [](const Shares& shares) {
+    auto lowest = [](const Shares& shares) -> std::string {
+        if (shares.perShower.empty()) {
+            return "–";
+        }
         std::string code;
         double share = 101;
         for (const auto& [c, s] : shares.perShower) {
@@ -875,17 +904,19 @@ int main(int argc, char** argv) {
         std::snprintf(text, sizeof text, "%s %.1f %%", code.c_str(), share);
         return std::string(text);
     };
-    std::printf("| all | %.1f %% |", withoutSite.all);
+    // NaN: nothing drawn at that site.
+    auto share = [](double percent) { return Percent(percent, std::isnan(percent) ? 0 : 100); };
+    std::printf("| all | %s |", share(withoutSite.all).c_str());
     for (const Shares& shares : atSites) {
-        std::printf(" %.1f %% |", shares.all);
+        std::printf(" %s |", share(shares.all).c_str());
     }
     std::printf("\n| lowest | %s |", lowest(withoutSite).c_str());
     for (const Shares& shares : atSites) {
         std::printf(" %s |", lowest(shares).c_str());
     }
-    std::printf("\n| sporadic controls left SPO | %.1f %% |", withoutSite.sporadic);
+    std::printf("\n| sporadic controls left SPO | %s |", share(withoutSite.sporadic).c_str());
     for (const Shares& shares : atSites) {
-        std::printf(" %.1f %% |", shares.sporadic);
+        std::printf(" %s |", share(shares.sporadic).c_str());
     }
     std::printf("\n");
     return 0;
