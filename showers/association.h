@@ -155,9 +155,9 @@ struct LocalSky {
 };
 
 // Given a site and an instant (UTC, taken as UT1); returns its zenith in the
-// J2000 frame (Earth rotation angle, IAU 2006/2000A precession-nutation and
-// the equation of the origins from ERFA; polar motion neglected), or nothing
-// for a date ERFA cannot convert.
+// J2000 frame (Earth rotation angle, the IAU 2000B precession-nutation of
+// the day's noon and the equation of the origins from ERFA; polar motion
+// neglected), or nothing for a date ERFA cannot convert.
 std::optional<LocalSky> LocalSkyAt(const ObservingSite& site, const UtcDateTime& utc);
 
 // Given a radiant's geocentric zenith distance (degrees) and its geocentric
