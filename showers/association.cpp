@@ -94,20 +94,22 @@ struct TrackPlace {
     double fraction = 0;
 };
 
-TrackPlace PlaceOnTrack(const std::vector<RadiantNode>& track, double solarLongitude) {
-    const double first = track.front().solarLongitude;
-    const auto along = [first](double longitude) { return PositiveDegrees(longitude - first); };
-    const double here = along(solarLongitude);
-    const double last = along(track.back().solarLongitude);
+// Given a track, a solar longitude and how far along the track (degrees from
+// its first node, in [0, 360)) each of its nodes lies, as `along(node)`;
+// returns the place of the longitude on the track.
+template <typename Along>
+TrackPlace PlaceOnTrackBy(const std::vector<RadiantNode>& track, double solarLongitude,
+                          const Along& along) {
+    const double here = PositiveDegrees(solarLongitude - track.front().solarLongitude);
+    const double last = along(track.back());
     if (here > last) {
         // Beyond the ends: the end the longitude is nearer to.
         const RadiantNode* end = (here - last) <= (360 - here) ? &track.back() : &track.front();
         return {end, end, 0};
     }
-    const auto next = std::upper_bound(track.begin(), track.end(), here,
-                                       [&along](double value, const RadiantNode& node) {
-                                           return value < along(node.solarLongitude);
-                                       });
+    const auto next = std::upper_bound(
+        track.begin(), track.end(), here,
+        [&along](double value, const RadiantNode& node) { return value < along(node); });
     if (next == track.begin()) {
         return {&track.front(), &track.front(), 0};
     }
@@ -116,8 +118,25 @@ TrackPlace PlaceOnTrack(const std::vector<RadiantNode>& track, double solarLongi
     }
     const RadiantNode& before = *(next - 1);
     const RadiantNode& after = *next;
-    const double width = along(after.solarLongitude) - along(before.solarLongitude);
-    return {&before, &after, width > 0 ? (here - along(before.solarLongitude)) / width : 0};
+    const double width = along(after) - along(before);
+    return {&before, &after, width > 0 ? (here - along(before)) / width : 0};
+}
+
+TrackPlace PlaceOnTrack(const std::vector<RadiantNode>& track, double solarLongitude) {
+    const double first = track.front().solarLongitude;
+    return PlaceOnTrackBy(track, solarLongitude, [first](const RadiantNode& node) {
+        return PositiveDegrees(node.solarLongitude - first);
+    });
+}
+
+// Given a track; how far along it each node lies, as PlaceOnTrack measures it.
+std::vector<double> DistancesAlong(const std::vector<RadiantNode>& track) {
+    std::vector<double> along;
+    along.reserve(track.size());
+    for (const RadiantNode& node : track) {
+        along.push_back(PositiveDegrees(node.solarLongitude - track.front().solarLongitude));
+    }
+    return along;
 }
 
 double Between(double a, double b, double fraction) {
@@ -239,6 +258,48 @@ std::optional<Instant> InstantOf(const UtcDateTime& utc) {
     return instant;
 }
 
+// Given the table, a shower's index, a solar longitude, whether positions
+// are wanted and how to find a place on the shower's track (`place(track,
+// solarLongitude)`); adds the shower's radiant to `radiants` when the shower
+// is active, its right ascension and declination only when `withPositions`
+// (else positionCurrent is false).
+template <typename Place>
+void AddIfActive(std::vector<ActiveRadiant>& radiants, const ShowerTable& table, std::size_t i,
+                 double solarLongitude, bool withPositions, const Place& place) {
+    const Shower& shower = table[i];
+    if (!IsActive(shower, solarLongitude)) {
+        return;
+    }
+    ActiveRadiant radiant;
+    radiant.shower = i;
+    if (!shower.track.empty()) {
+        // One look-up of the track for the radiant and its velocity.
+        const TrackPlace found = place(shower.track, solarLongitude);
+        radiant.unit = TrackUnit(found, solarLongitude);
+        if (withPositions) {
+            radiant.position = PositionOf(radiant.unit);
+        } else {
+            radiant.positionCurrent = false;
+        }
+        radiant.velocity = Between(found.before->velocity, found.after->velocity, found.fraction);
+        radiants.push_back(radiant);
+        return;
+    }
+    radiant.position = DriftedRadiant(shower, solarLongitude);
+    radiant.unit = UnitVector(radiant.position);
+    if (std::abs(radiant.position.dec) > 90) {
+        // A linear drift carried past a pole: the direction it points to.
+        radiant.position = PositionOf(radiant.unit);
+    }
+    radiant.velocity = VelocityAt(shower, solarLongitude);
+    radiants.push_back(radiant);
+}
+
+// Given a shower and the options; true when the shower is offered.
+bool Offered(const Shower& shower, const AssociationOptions& options) {
+    return !shower.optional || options.allShowers;
+}
+
 // The active radiants; their right ascension and declination only when
 // `withPositions` (else positionCurrent is false).
 void CollectRadiantsInto(std::vector<ActiveRadiant>& radiants, const ShowerTable& table,
@@ -246,34 +307,9 @@ void CollectRadiantsInto(std::vector<ActiveRadiant>& radiants, const ShowerTable
                          bool withPositions) {
     radiants.clear();
     for (std::size_t i = 0; i < table.size(); ++i) {
-        const Shower& shower = table[i];
-        if ((shower.optional && !options.allShowers) || !IsActive(shower, solarLongitude)) {
-            continue;
+        if (Offered(table[i], options)) {
+            AddIfActive(radiants, table, i, solarLongitude, withPositions, PlaceOnTrack);
         }
-        ActiveRadiant radiant;
-        radiant.shower = i;
-        if (!shower.track.empty()) {
-            // One look-up of the track for the radiant and its velocity.
-            const TrackPlace place = PlaceOnTrack(shower.track, solarLongitude);
-            radiant.unit = TrackUnit(place, solarLongitude);
-            if (withPositions) {
-                radiant.position = PositionOf(radiant.unit);
-            } else {
-                radiant.positionCurrent = false;
-            }
-            radiant.velocity =
-                Between(place.before->velocity, place.after->velocity, place.fraction);
-            radiants.push_back(radiant);
-            continue;
-        }
-        radiant.position = DriftedRadiant(shower, solarLongitude);
-        radiant.unit = UnitVector(radiant.position);
-        if (std::abs(radiant.position.dec) > 90) {
-            // A linear drift carried past a pole: the direction it points to.
-            radiant.position = PositionOf(radiant.unit);
-        }
-        radiant.velocity = VelocityAt(shower, solarLongitude);
-        radiants.push_back(radiant);
     }
 }
 
@@ -341,8 +377,7 @@ private:
         auto found = nodes_.find(key);
         if (found == nodes_.end()) {
             // Collected into reused storage, kept at their exact size.
-            CollectRadiantsInto(scratch_, table_, static_cast<double>(key) * kGridStep, options_,
-                                false);
+            collectInto(scratch_, static_cast<double>(key) * kGridStep);
             found =
                 nodes_.emplace(key, std::vector<ActiveRadiant>(scratch_.begin(), scratch_.end()))
                     .first;
@@ -350,8 +385,37 @@ private:
         return found->second;
     }
 
+    // As CollectRadiantsInto without positions, over the showers offered
+    // only, each track's distances along it worked out once.
+    void collectInto(std::vector<ActiveRadiant>& radiants, double solarLongitude) {
+        if (!offeredKnown_) {
+            offeredKnown_ = true;
+            for (std::size_t i = 0; i < table_.size(); ++i) {
+                if (Offered(table_[i], options_)) {
+                    offered_.push_back({i, DistancesAlong(table_[i].track)});
+                }
+            }
+        }
+        radiants.clear();
+        for (const OfferedShower& offered : offered_) {
+            const auto place = [&offered](const std::vector<RadiantNode>& track, double longitude) {
+                return PlaceOnTrackBy(track, longitude, [&](const RadiantNode& node) {
+                    return offered.along[static_cast<std::size_t>(&node - track.data())];
+                });
+            };
+            AddIfActive(radiants, table_, offered.shower, solarLongitude, false, place);
+        }
+    }
+
+    struct OfferedShower {
+        std::size_t shower = 0;
+        std::vector<double> along;  // DistancesAlong its track
+    };
+
     const ShowerTable& table_;
     const AssociationOptions& options_;
+    std::vector<OfferedShower> offered_;
+    bool offeredKnown_ = false;
     std::unordered_map<long long, std::vector<ActiveRadiant>> nodes_;
     std::vector<ActiveRadiant> scratch_;
 };
