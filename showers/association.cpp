@@ -605,12 +605,14 @@ bool ComesFromSide(const PathGeometry& path, const Vector& radiant) {
     return Dot(radiant, path.end) - Dot(path.begin, path.end) * towardsBegin < 0;
 }
 
-}  // namespace
-
-RadiantTest TestRadiant(const PathGeometry& path, const std::array<double, 3>& radiant) {
+// TestRadiant, the distance of the end from the radiant only when
+// `withEndDistance` (else 0).
+RadiantTest TestPoint(const PathGeometry& path, const Vector& radiant, bool withEndDistance) {
     RadiantTest test;
     test.radiantDistance = Separation(radiant, path.begin);
-    test.endDistance = Separation(radiant, path.end);
+    if (withEndDistance) {
+        test.endDistance = Separation(radiant, path.end);
+    }
     const double sine = std::clamp(Dot(path.pole, radiant), -1.0, 1.0);
     test.offset = std::abs(std::asin(sine)) * ERFA_DR2D;
     test.allowedRadius = RadiantDiameter(test.radiantDistance) / 2;
@@ -620,11 +622,23 @@ RadiantTest TestRadiant(const PathGeometry& path, const std::array<double, 3>& r
     return test;
 }
 
-RadiantTest TestRadiantArea(const PathGeometry& path, const std::array<double, 3>& centre,
-                            double sizeRa, double sizeDec) {
+// The tangents of an extended radiant's half sizes across, in right
+// ascension and declination.
+struct AreaTangents {
+    double ra = 0;
+    double dec = 0;
+};
+
+AreaTangents TangentsOf(double sizeRa, double sizeDec) {
+    return {std::tan(sizeRa / 2 * ERFA_DD2R), std::tan(sizeDec / 2 * ERFA_DD2R)};
+}
+
+// TestRadiantArea with the tangents of the half sizes given. With
+// `membersOnly`, a path too far from the centre to belong to it is refused
+// at once: member false, the distances left 0.
+RadiantTest TestArea(const PathGeometry& path, const Vector& centre, AreaTangents tangents,
+                     bool membersOnly) {
     RadiantTest test;
-    test.radiantDistance = Separation(centre, path.begin);
-    test.endDistance = Separation(centre, path.end);
     test.allowedRadius = 1;
     // East and north at the centre.
     Vector east = {-centre[1], centre[0], 0};
@@ -642,12 +656,17 @@ RadiantTest TestRadiantArea(const PathGeometry& path, const std::array<double, 3
     // On the gnomonic plane at the centre the great circle is the line
     // p·c + u p·e + v p·n = 0; with u, v in units of the half-axes the ellipse
     // is the unit circle and the line's distance from the centre the offset.
-    const double a = std::tan(sizeRa / 2 * ERFA_DD2R);
-    const double b = std::tan(sizeDec / 2 * ERFA_DD2R);
+    const double a = tangents.ra;
+    const double b = tangents.dec;
     const double pe = a * Dot(path.pole, east);
     const double pn = b * Dot(path.pole, north);
     const double scale = std::sqrt(pe * pe + pn * pn);
     test.offset = scale > 1e-15 ? std::abs(Dot(path.pole, centre)) / scale : 1e9;
+    if (membersOnly && !(path.length > 0 && test.offset <= test.allowedRadius)) {
+        return test;
+    }
+    test.radiantDistance = Separation(centre, path.begin);
+    test.endDistance = Separation(centre, path.end);
     // Whether the beginning lies inside the area, on the same plane.
     bool beginInside = false;
     const double towards = Dot(path.begin, centre);
@@ -661,11 +680,28 @@ RadiantTest TestRadiantArea(const PathGeometry& path, const std::array<double, 3
     return test;
 }
 
+}  // namespace
+
+RadiantTest TestRadiant(const PathGeometry& path, const std::array<double, 3>& radiant) {
+    return TestPoint(path, radiant, true);
+}
+
+RadiantTest TestRadiantArea(const PathGeometry& path, const std::array<double, 3>& centre,
+                            double sizeRa, double sizeDec) {
+    return TestArea(path, centre, TangentsOf(sizeRa, sizeDec), false);
+}
+
 namespace {
 
 // The sine of the largest radius RadiantDiameter allows (11.5 degrees), a
 // little widened against rounding.
 const double kLargestRadiusSine = std::sin((RadiantDiameter(180) / 2 + 1e-6) * ERFA_DD2R);
+
+// A radiant on the side a path goes to is behind its beginning only when the
+// beginning lies inside the radiant's area: within RadiantDiameter(0) / 2 (7
+// degrees; from 15 degrees on the radius stays below the distance). The
+// cosine of that distance, a little widened against rounding.
+const double kNearestAreaCosine = std::cos((RadiantDiameter(0) / 2 + 1e-6) * ERFA_DD2R);
 
 // What can be said of the typed velocity before any shower is looked at:
 // Compared when it is a number of degrees per second and a site is known.
@@ -786,9 +822,13 @@ std::string VelocityCheckText(const VelocityComparison& comparison) {
     return {};
 }
 
-Association ClassifyPath(SkyPosition begin, SkyPosition end,
-                         const std::vector<ActiveRadiant>& radiants, const ShowerTable& table,
-                         const TypedVelocity& velocity) {
+namespace {
+
+// ClassifyPath, with the tangents of the extended radiants' half sizes
+// across worked out before (indexed as the table; none: worked out here).
+Association Classify(SkyPosition begin, SkyPosition end, const std::vector<ActiveRadiant>& radiants,
+                     const ShowerTable& table, const TypedVelocity& velocity,
+                     const std::vector<AreaTangents>* tangents) {
     const PathGeometry path = GeometryOf(begin, end);
     const VelocityComparison input = ReadVelocityInput(velocity);
     Association association;
@@ -803,15 +843,20 @@ Association ClassifyPath(SkyPosition begin, SkyPosition end,
         const bool extended = shower.areaRa && shower.areaDec;
         RadiantTest test;
         if (extended) {
-            test = TestRadiantArea(path, radiant.unit, *shower.areaRa, *shower.areaDec);
+            test = TestArea(path, radiant.unit,
+                            tangents ? (*tangents)[radiant.shower]
+                                     : TangentsOf(*shower.areaRa, *shower.areaDec),
+                            true);
         } else {
             // The cheap refusals, on dot products: more than 90 degrees away,
-            // or farther from the great circle than any radius allowed.
-            if (Dot(radiant.unit, path.begin) < 0 ||
-                std::abs(Dot(radiant.unit, path.pole)) > kLargestRadiusSine) {
+            // farther from the great circle than any radius allowed, or on
+            // the side the path goes to and farther than any radius.
+            const double towardsBegin = Dot(radiant.unit, path.begin);
+            if (towardsBegin < 0 || std::abs(Dot(radiant.unit, path.pole)) > kLargestRadiusSine ||
+                (towardsBegin < kNearestAreaCosine && !ComesFromSide(path, radiant.unit))) {
                 continue;
             }
-            test = TestRadiant(path, radiant.unit);
+            test = TestPoint(path, radiant.unit, input.check == VelocityCheck::Compared);
         }
         if (!test.member) {
             continue;
@@ -860,6 +905,26 @@ Association ClassifyPath(SkyPosition begin, SkyPosition end,
     return association;
 }
 
+// Given the table; the tangents of each extended radiant's half sizes across
+// (indexed as the table, zero for a point radiant).
+std::vector<AreaTangents> TangentsOf(const ShowerTable& table) {
+    std::vector<AreaTangents> tangents(table.size());
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (table[i].areaRa && table[i].areaDec) {
+            tangents[i] = TangentsOf(*table[i].areaRa, *table[i].areaDec);
+        }
+    }
+    return tangents;
+}
+
+}  // namespace
+
+Association ClassifyPath(SkyPosition begin, SkyPosition end,
+                         const std::vector<ActiveRadiant>& radiants, const ShowerTable& table,
+                         const TypedVelocity& velocity) {
+    return Classify(begin, end, radiants, table, velocity, nullptr);
+}
+
 Association AssociatePath(SkyPosition begin, SkyPosition end, std::string_view date,
                           std::string_view time, const ShowerTable& table,
                           const AssociationOptions& options,
@@ -890,6 +955,7 @@ struct MeteorAssociator::State {
     SolarLongitudeInterpolation solarLongitudes;
     SkyClock clock;
     RadiantGrid grid;
+    const std::vector<AreaTangents> tangents = TangentsOf(table);
     double lastLongitude = -1;
     std::vector<ActiveRadiant> lastRadiants;
     std::vector<ActiveRadiant> seen;  // lastRadiants from a site
@@ -937,12 +1003,13 @@ Association MeteorAssociator::associate(const PlottedMeteor& meteor) {
         s.seen.assign(s.lastRadiants.begin(), s.lastRadiants.end());
         const LocalSky sky = s.clock.at(*site, instant->utc1, instant->utc2, instant->tt);
         SeeFrom(s.seen, sky);
-        association = ClassifyPath(meteor.begin, meteor.end, s.seen, s.table,
-                                   {meteor.velocity, s.options.velocityUnit, sky});
+        association = Classify(meteor.begin, meteor.end, s.seen, s.table,
+                               {meteor.velocity, s.options.velocityUnit, sky}, &s.tangents);
         association.siteUsed = true;
     } else {
-        association = ClassifyPath(meteor.begin, meteor.end, s.lastRadiants, s.table,
-                                   {meteor.velocity, s.options.velocityUnit, std::nullopt});
+        association =
+            Classify(meteor.begin, meteor.end, s.lastRadiants, s.table,
+                     {meteor.velocity, s.options.velocityUnit, std::nullopt}, &s.tangents);
     }
     association.solarLongitude = solarLongitude;
     return association;
