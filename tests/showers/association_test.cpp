@@ -276,6 +276,59 @@ TEST(AssociatePathTest, SporadicWhenNoActiveShowerFits) {
     EXPECT_NEAR(association.length, 10, 1e-9);
 }
 
+// The classification refuses most radiants on cheap comparisons before the
+// full test: right at the edges of what a radiant's area allows, its choice
+// must be the full test's.
+TEST(ClassifyPathTest, DecidesAsTheFullTestAtTheEdgesOfTheAreas) {
+    struct Sweep {
+        const char* edge;
+        SkyPosition begin, end;
+        SkyPosition radiant;  // at the middle of the sweep
+        SkyPosition step;     // the radiant moves by this times -500 to 500
+        bool extended;
+    };
+    const Sweep sweeps[] = {
+        // Ahead of the path's beginning on its great circle: a member only
+        // while the beginning lies in the area (7 degrees).
+        {"ahead, 7 degrees", {20, 0}, {30, 0}, {27, 0}, {2e-6, 0}, false},
+        {"ahead, 7 degrees, off the circle", {20, 0}, {30, 0}, {26.8, 1.66}, {0, 2e-5}, false},
+        // Behind and far: the largest radius, 11.5 degrees off the circle.
+        {"largest radius", {100, 0}, {110, 0}, {25, 11.5}, {0, 2e-6}, false},
+        {"largest radius, south", {100, 0}, {110, 0}, {25, -11.5}, {0, 2e-6}, false},
+        // 90 degrees from the beginning, off the circle by less than any radius.
+        {"90 degrees away", {100, 0}, {110, 0}, {10, 5}, {2e-6, 0}, false},
+        // The edge of an extended radiant (30 by 20 degrees).
+        {"extended, declination", {5, 10}, {15, 10}, {0, -0.1}, {0, 1e-3}, true},
+        {"extended, ahead", {0, 0}, {10, 0}, {15, 0}, {1e-3, 0}, true},
+    };
+    for (const Sweep& sweep : sweeps) {
+        const PathGeometry path = GeometryOf(sweep.begin, sweep.end);
+        int members = 0;
+        int others = 0;
+        for (int i = -500; i <= 500; ++i) {
+            const SkyPosition radiant = {sweep.radiant.ra + i * sweep.step.ra,
+                                         sweep.radiant.dec + i * sweep.step.dec};
+            ShowerTable table = {MakeShower(1, "ONE", radiant)};
+            if (sweep.extended) {
+                table[0].areaRa = 30;
+                table[0].areaDec = 20;
+            }
+            const std::vector<ActiveRadiant> radiants = ActiveRadiants(table, 140);
+            ASSERT_EQ(radiants.size(), 1u);
+            const RadiantTest test = sweep.extended
+                                         ? TestRadiantArea(path, radiants[0].unit, 30, 20)
+                                         : TestRadiant(path, radiants[0].unit);
+            const Association association = ClassifyPath(sweep.begin, sweep.end, radiants, table);
+            EXPECT_EQ(association.showerIndex.has_value(), test.member)
+                << sweep.edge << ", step " << i;
+            (test.member ? members : others) += 1;
+        }
+        // The sweep crosses the edge.
+        EXPECT_GT(members, 0) << sweep.edge;
+        EXPECT_GT(others, 0) << sweep.edge;
+    }
+}
+
 TEST(AssociatePathTest, APerseidOnTheNightOfTheMaximum) {
     // The Perseid radiant on 2026-08-12 22:14 UTC is near (46.33, 57.71); a path
     // 30 degrees away running straight out of it.
