@@ -320,6 +320,41 @@ std::vector<ActiveRadiant> CollectRadiants(const ShowerTable& table, double sola
     return radiants;
 }
 
+// Two neighbouring points of a grid of active radiants (the same showers at
+// both) and how far between them (0 to 1) a solar longitude lies.
+struct GridPlace {
+    const std::vector<ActiveRadiant>* before = nullptr;
+    const std::vector<ActiveRadiant>* after = nullptr;
+    double fraction = 0;
+};
+
+// Given a place between grid points and a radiant's index there; the
+// direction between the two points, not normalised.
+Vector DirectionBetween(const GridPlace& place, std::size_t i) {
+    const Vector& before = (*place.before)[i].unit;
+    const Vector& after = (*place.after)[i].unit;
+    Vector direction;
+    for (std::size_t k = 0; k < 3; ++k) {
+        direction[k] = before[k] + (after[k] - before[k]) * place.fraction;
+    }
+    return direction;
+}
+
+// Given a place between grid points and a radiant's index there; sets
+// `radiant` to that radiant interpolated between the points.
+void Interpolate(const GridPlace& place, std::size_t i, ActiveRadiant& radiant) {
+    const ActiveRadiant& before = (*place.before)[i];
+    const ActiveRadiant& after = (*place.after)[i];
+    radiant = before;
+    const Vector direction = DirectionBetween(place, i);
+    const double norm = std::sqrt(Dot(direction, direction));
+    for (std::size_t k = 0; k < 3; ++k) {
+        radiant.unit[k] = direction[k] / norm;
+    }
+    radiant.velocity = Between(before.velocity, after.velocity, place.fraction);
+    radiant.positionCurrent = false;
+}
+
 // The active radiants of many nearby solar longitudes: computed exactly on a
 // grid of kGridStep degrees and interpolated between the two grid points
 // around a longitude. Measured over random paths and nights, a path's offset
@@ -331,9 +366,11 @@ public:
     RadiantGrid(const ShowerTable& table, const AssociationOptions& options)
         : table_(table), options_(options) {}
 
-    // Sets `radiants` to the active radiants at the solar longitude (its
-    // storage is reused).
-    void at(double solarLongitude, std::vector<ActiveRadiant>& radiants) {
+    // Given a solar longitude; sets `place` to the grid points around it and
+    // returns true, or returns false where the active showers change between
+    // them (their radiants must then be computed exactly). The place holds
+    // until the next call.
+    bool around(double solarLongitude, GridPlace& place) {
         const double index = std::floor(solarLongitude / kGridStep);
         const double fraction = solarLongitude / kGridStep - index;
         const auto key = static_cast<long long>(index);
@@ -349,23 +386,21 @@ public:
         for (std::size_t i = 0; same && i < before.size(); ++i) {
             same = after[i].shower == before[i].shower;
         }
-        if (!same) {
+        place = {&before, &after, fraction};
+        return same;
+    }
+
+    // Given a solar longitude, and the place `around` gave for it unless it
+    // returned false (then none); sets `radiants` to the active radiants then
+    // (its storage is reused).
+    void at(double solarLongitude, const GridPlace* place, std::vector<ActiveRadiant>& radiants) {
+        if (!place) {
             radiants = ActiveRadiants(table_, solarLongitude, options_);
             return;
         }
-        radiants.assign(before.begin(), before.end());
+        radiants.resize(place->before->size());
         for (std::size_t i = 0; i < radiants.size(); ++i) {
-            ActiveRadiant& radiant = radiants[i];
-            Vector unit;
-            for (std::size_t k = 0; k < 3; ++k) {
-                unit[k] = before[i].unit[k] + (after[i].unit[k] - before[i].unit[k]) * fraction;
-            }
-            const double norm = std::sqrt(Dot(unit, unit));
-            for (std::size_t k = 0; k < 3; ++k) {
-                radiant.unit[k] = unit[k] / norm;
-            }
-            radiant.velocity = Between(before[i].velocity, after[i].velocity, fraction);
-            radiant.positionCurrent = false;
+            Interpolate(*place, i, radiants[i]);
         }
     }
 
@@ -824,58 +859,81 @@ std::string VelocityCheckText(const VelocityComparison& comparison) {
 
 namespace {
 
-// ClassifyPath, with the tangents of the extended radiants' half sizes
-// across worked out before (indexed as the table; none: worked out here).
-Association Classify(SkyPosition begin, SkyPosition end, const std::vector<ActiveRadiant>& radiants,
-                     const ShowerTable& table, const TypedVelocity& velocity,
-                     const std::vector<AreaTangents>* tangents) {
-    const PathGeometry path = GeometryOf(begin, end);
-    const VelocityComparison input = ReadVelocityInput(velocity);
-    Association association;
-    association.length = path.length;
-    association.shower = sporadicCode;
-    association.candidates = radiants.size();
-    association.velocity.check = VelocityCheck::NoShower;
-    bool bestExtended = false;
-    double bestRatio = 0;
-    for (const ActiveRadiant& radiant : radiants) {
-        const Shower& shower = table[radiant.shower];
-        const bool extended = shower.areaRa && shower.areaDec;
+// The choice of ClassifyPath, made one radiant after another.
+class Classification {
+public:
+    // Given the path, the table, the typed velocity, the tangents of the
+    // extended radiants' half sizes across (indexed as the table; none: worked
+    // out when needed) and how many radiants the path is tested against.
+    Classification(SkyPosition begin, SkyPosition end, const ShowerTable& table,
+                   const TypedVelocity& velocity, const std::vector<AreaTangents>* tangents,
+                   std::size_t candidates)
+        : path_(GeometryOf(begin, end)),
+          table_(table),
+          velocity_(velocity),
+          input_(ReadVelocityInput(velocity)),
+          tangents_(tangents) {
+        association_.length = path_.length;
+        association_.shower = sporadicCode;
+        association_.candidates = candidates;
+        association_.velocity.check = VelocityCheck::NoShower;
+    }
+
+    // Given a shower's index; true when its radiant is extended.
+    bool extended(std::size_t shower) const {
+        return table_[shower].areaRa && table_[shower].areaDec;
+    }
+
+    // Given the direction of a point radiant, of length at most one (not
+    // normalised: between two unit vectors); false when the radiant it
+    // points to is surely refused, with a margin against rounding so that
+    // the refusal is also that of `consider` for the normalised direction.
+    bool mayBelong(const Vector& direction) const {
+        constexpr double kMargin = 1e-12;
+        return Dot(direction, path_.begin) >= -kMargin &&
+               std::abs(Dot(direction, path_.pole)) <= kLargestRadiusSine + kMargin;
+    }
+
+    // Given an active radiant; takes it as the choice so far if the path
+    // belongs to it and it is preferred to the choice before.
+    void consider(const ActiveRadiant& radiant) {
+        const Shower& shower = table_[radiant.shower];
+        const bool isExtended = extended(radiant.shower);
         RadiantTest test;
-        if (extended) {
-            test = TestArea(path, radiant.unit,
-                            tangents ? (*tangents)[radiant.shower]
-                                     : TangentsOf(*shower.areaRa, *shower.areaDec),
+        if (isExtended) {
+            test = TestArea(path_, radiant.unit,
+                            tangents_ ? (*tangents_)[radiant.shower]
+                                      : TangentsOf(*shower.areaRa, *shower.areaDec),
                             true);
         } else {
             // The cheap refusals, on dot products: more than 90 degrees away,
             // farther from the great circle than any radius allowed, or on
             // the side the path goes to and farther than any radius.
-            const double towardsBegin = Dot(radiant.unit, path.begin);
-            if (towardsBegin < 0 || std::abs(Dot(radiant.unit, path.pole)) > kLargestRadiusSine ||
-                (towardsBegin < kNearestAreaCosine && !ComesFromSide(path, radiant.unit))) {
-                continue;
+            const double towardsBegin = Dot(radiant.unit, path_.begin);
+            if (towardsBegin < 0 || std::abs(Dot(radiant.unit, path_.pole)) > kLargestRadiusSine ||
+                (towardsBegin < kNearestAreaCosine && !ComesFromSide(path_, radiant.unit))) {
+                return;
             }
-            test = TestPoint(path, radiant.unit, input.check == VelocityCheck::Compared);
+            test = TestPoint(path_, radiant.unit, input_.check == VelocityCheck::Compared);
         }
         if (!test.member) {
-            continue;
+            return;
         }
         const double ratio = test.offset / test.allowedRadius;
         VelocityComparison comparison;
         bool compared = false;
-        if (association.showerIndex) {
-            const int bestNumber = table[*association.showerIndex].iauNumber;
+        if (association_.showerIndex) {
+            const int bestNumber = table_[*association_.showerIndex].iauNumber;
             bool better = false;
-            if (extended != bestExtended) {
-                better = !extended;
-            } else if (ratio != bestRatio) {
-                better = ratio < bestRatio;
+            if (isExtended != bestExtended_) {
+                better = !isExtended;
+            } else if (ratio != bestRatio_) {
+                better = ratio < bestRatio_;
             } else {
                 // As near as the best so far: the velocity that agrees better.
-                comparison = CompareVelocity(input, path, radiant, test, velocity);
+                comparison = CompareVelocity(input_, path_, radiant, test, velocity_);
                 compared = true;
-                const VelocityComparison& best = association.velocity;
+                const VelocityComparison& best = association_.velocity;
                 const bool both = comparison.check == VelocityCheck::Compared &&
                                   best.check == VelocityCheck::Compared;
                 const double miss = std::abs(comparison.typed - comparison.expected);
@@ -887,22 +945,67 @@ Association Classify(SkyPosition begin, SkyPosition end, const std::vector<Activ
                 }
             }
             if (!better) {
-                continue;
+                return;
             }
         }
-        bestExtended = extended;
-        bestRatio = ratio;
-        association.showerIndex = radiant.shower;
-        association.shower = shower.code;
-        association.radiant = radiant.positionCurrent ? radiant.position : PositionOf(radiant.unit);
-        association.radiantDistance = test.radiantDistance;
-        association.pathOffset = test.offset;
-        association.allowedRadius = test.allowedRadius;
-        association.radiantElevation = radiant.elevation;
-        association.velocity =
-            compared ? comparison : CompareVelocity(input, path, radiant, test, velocity);
+        bestExtended_ = isExtended;
+        bestRatio_ = ratio;
+        association_.showerIndex = radiant.shower;
+        association_.shower = shower.code;
+        association_.radiant =
+            radiant.positionCurrent ? radiant.position : PositionOf(radiant.unit);
+        association_.radiantDistance = test.radiantDistance;
+        association_.pathOffset = test.offset;
+        association_.allowedRadius = test.allowedRadius;
+        association_.radiantElevation = radiant.elevation;
+        association_.velocity =
+            compared ? comparison : CompareVelocity(input_, path_, radiant, test, velocity_);
     }
-    return association;
+
+    // The association chosen, the solar longitude left 0.
+    Association result() { return std::move(association_); }
+
+private:
+    const PathGeometry path_;
+    const ShowerTable& table_;
+    const TypedVelocity& velocity_;
+    const VelocityComparison input_;
+    const std::vector<AreaTangents>* tangents_;
+    Association association_;
+    bool bestExtended_ = false;
+    double bestRatio_ = 0;
+};
+
+// ClassifyPath, with the tangents of the extended radiants' half sizes
+// across worked out before (indexed as the table; none: worked out here).
+Association Classify(SkyPosition begin, SkyPosition end, const std::vector<ActiveRadiant>& radiants,
+                     const ShowerTable& table, const TypedVelocity& velocity,
+                     const std::vector<AreaTangents>* tangents) {
+    Classification classification(begin, end, table, velocity, tangents, radiants.size());
+    for (const ActiveRadiant& radiant : radiants) {
+        classification.consider(radiant);
+    }
+    return classification.result();
+}
+
+// Classify against the radiants interpolated at a place between grid points
+// (as RadiantGrid::at gives them): only the radiants that may pass the cheap
+// refusals are interpolated in full.
+Association ClassifyBetween(SkyPosition begin, SkyPosition end, const GridPlace& place,
+                            const ShowerTable& table, const TypedVelocity& velocity,
+                            const std::vector<AreaTangents>* tangents) {
+    const std::vector<ActiveRadiant>& before = *place.before;
+    Classification classification(begin, end, table, velocity, tangents, before.size());
+    ActiveRadiant radiant;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (!classification.extended(before[i].shower) &&
+            !classification.mayBelong(DirectionBetween(place, i))) {
+            continue;
+        }
+        Interpolate(place, i, radiant);
+        classification.consider(radiant);
+    }
+    return classification.result();
 }
 
 // Given the table; the tangents of each extended radiant's half sizes across
@@ -957,7 +1060,13 @@ struct MeteorAssociator::State {
     RadiantGrid grid;
     const std::vector<AreaTangents> tangents = TangentsOf(table);
     double lastLongitude = -1;
+    // Where lastLongitude lies on the grid; none where its radiants are
+    // computed exactly.
+    GridPlace lastPlace;
+    bool onGrid = false;
+    // The active radiants at lastLongitude, once wanted.
     std::vector<ActiveRadiant> lastRadiants;
+    bool radiantsMade = false;
     std::vector<ActiveRadiant> seen;  // lastRadiants from a site
     // A night's meteors share their date: it is read once.
     std::string lastDateText;
@@ -991,12 +1100,17 @@ Association MeteorAssociator::associate(const PlottedMeteor& meteor) {
     }
     const double solarLongitude = s.solarLongitudes.at(instant->tt);
     if (solarLongitude != s.lastLongitude) {
-        s.grid.at(solarLongitude, s.lastRadiants);
+        s.onGrid = s.grid.around(solarLongitude, s.lastPlace);
+        s.radiantsMade = false;
         s.lastLongitude = solarLongitude;
     }
     std::optional<ObservingSite> site;
     if (s.sites) {
         site = s.sites(meteor.place);
+    }
+    if ((site || !s.onGrid) && !s.radiantsMade) {
+        s.grid.at(solarLongitude, s.onGrid ? &s.lastPlace : nullptr, s.lastRadiants);
+        s.radiantsMade = true;
     }
     Association association;
     if (site) {
@@ -1006,6 +1120,10 @@ Association MeteorAssociator::associate(const PlottedMeteor& meteor) {
         association = Classify(meteor.begin, meteor.end, s.seen, s.table,
                                {meteor.velocity, s.options.velocityUnit, sky}, &s.tangents);
         association.siteUsed = true;
+    } else if (s.onGrid) {
+        association =
+            ClassifyBetween(meteor.begin, meteor.end, s.lastPlace, s.table,
+                            {meteor.velocity, s.options.velocityUnit, std::nullopt}, &s.tangents);
     } else {
         association =
             Classify(meteor.begin, meteor.end, s.lastRadiants, s.table,
