@@ -553,43 +553,54 @@ double ZenithAttraction(double apparentZenithDistance, double velocity) {
     return 2 * std::atan(k * std::tan(apparentZenithDistance * ERFA_DD2R / 2)) * ERFA_DR2D;
 }
 
-void SeeFrom(std::vector<ActiveRadiant>& radiants, const LocalSky& sky) {
+namespace {
+
+// Given a radiant and the local sky; sets `seen` to the radiant as the
+// observer sees it (SeeFrom) and returns whether it is kept (no more than
+// grazingAllowance below the horizon).
+bool SeeOne(const ActiveRadiant& radiant, const LocalSky& sky, ActiveRadiant& seen) {
     // Schiaparelli's relation in half-angle tangents, as in
     // ApparentZenithDistance, without trigonometric calls: tan(z_g / 2) =
     // sin z_g / (1 + cos z_g), and the apparent direction from tan(z_a / 2).
-    std::size_t kept = 0;
-    for (std::size_t r = 0; r < radiants.size(); ++r) {
-        ActiveRadiant radiant = radiants[r];
-        const double cosine = std::clamp(Dot(radiant.unit, sky.zenith), -1.0, 1.0);
-        const double sine = std::sqrt(std::max(0.0, 1 - cosine * cosine));  // sin z_g
-        double apparent = 0;                                                // z_a, degrees
-        if (radiant.velocity && *radiant.velocity > 0 && 1 + cosine > 1e-12) {
-            const double velocity = *radiant.velocity;
-            const double vinf = std::sqrt(velocity * velocity + escapeVelocity * escapeVelocity);
-            const double k = (vinf - velocity) / (vinf + velocity);
-            const double big = sine / (1 + cosine);
-            double t = big;
-            if (big > 1e-15) {
-                t = (-(1 + k) + std::sqrt((1 + k) * (1 + k) + 4 * k * big * big)) / (2 * k * big);
-            }
-            apparent = 2 * std::atan(t) * ERFA_DR2D;
-            if (sine > 1e-12) {
-                // Along the great circle from the zenith through the radiant.
-                const double cosApparent = (1 - t * t) / (1 + t * t);
-                const double sinApparent = 2 * t / (1 + t * t);
-                for (std::size_t i = 0; i < 3; ++i) {
-                    radiant.unit[i] =
-                        cosApparent * sky.zenith[i] +
-                        sinApparent * (radiants[r].unit[i] - cosine * sky.zenith[i]) / sine;
-                }
-                radiant.positionCurrent = false;
-            }
-        } else {
-            apparent = std::acos(cosine) * ERFA_DR2D;
+    seen = radiant;
+    const double cosine = std::clamp(Dot(radiant.unit, sky.zenith), -1.0, 1.0);
+    const double sine = std::sqrt(std::max(0.0, 1 - cosine * cosine));  // sin z_g
+    double apparent = 0;                                                // z_a, degrees
+    if (radiant.velocity && *radiant.velocity > 0 && 1 + cosine > 1e-12) {
+        const double velocity = *radiant.velocity;
+        const double vinf = std::sqrt(velocity * velocity + escapeVelocity * escapeVelocity);
+        const double k = (vinf - velocity) / (vinf + velocity);
+        const double big = sine / (1 + cosine);
+        double t = big;
+        if (big > 1e-15) {
+            t = (-(1 + k) + std::sqrt((1 + k) * (1 + k) + 4 * k * big * big)) / (2 * k * big);
         }
-        radiant.elevation = 90 - apparent;
-        if (*radiant.elevation >= -grazingAllowance) {
-            radiants[kept++] = radiant;
+        apparent = 2 * std::atan(t) * ERFA_DR2D;
+        if (sine > 1e-12) {
+            // Along the great circle from the zenith through the radiant.
+            const double cosApparent = (1 - t * t) / (1 + t * t);
+            const double sinApparent = 2 * t / (1 + t * t);
+            for (std::size_t i = 0; i < 3; ++i) {
+                seen.unit[i] = cosApparent * sky.zenith[i] +
+                               sinApparent * (radiant.unit[i] - cosine * sky.zenith[i]) / sine;
+            }
+            seen.positionCurrent = false;
+        }
+    } else {
+        apparent = std::acos(cosine) * ERFA_DR2D;
+    }
+    seen.elevation = 90 - apparent;
+    return *seen.elevation >= -grazingAllowance;
+}
+
+}  // namespace
+
+void SeeFrom(std::vector<ActiveRadiant>& radiants, const LocalSky& sky) {
+    std::size_t kept = 0;
+    ActiveRadiant seen;
+    for (std::size_t r = 0; r < radiants.size(); ++r) {
+        if (SeeOne(radiants[r], sky, seen)) {
+            radiants[kept++] = seen;
         }
     }
     radiants.resize(kept);
@@ -894,6 +905,21 @@ public:
                std::abs(Dot(direction, path_.pole)) <= kLargestRadiusSine + kMargin;
     }
 
+    // Given the geocentric direction of a point radiant and a bound on how
+    // far (radians) the zenith attraction moves it plus how far the
+    // direction's dot products with unit vectors may be from those of the
+    // radiant; false when, wherever it is moved within that bound, the
+    // radiant is surely refused: a dot product with a unit vector changes by
+    // no more than the angle moved.
+    bool mayBelongMoved(const Vector& geocentric, double bound) const {
+        constexpr double kMargin = 1e-9;
+        return Dot(geocentric, path_.begin) + bound >= -kMargin &&
+               std::abs(Dot(geocentric, path_.pole)) - bound <= kLargestRadiusSine + kMargin;
+    }
+
+    // Given how many radiants the path was tested against.
+    void setCandidates(std::size_t candidates) { association_.candidates = candidates; }
+
     // Given an active radiant; takes it as the choice so far if the path
     // belongs to it and it is preferred to the choice before.
     void consider(const ActiveRadiant& radiant) {
@@ -1008,6 +1034,82 @@ Association ClassifyBetween(SkyPosition begin, SkyPosition end, const GridPlace&
     return classification.result();
 }
 
+// The cosine of the largest zenith distance at which SeeFrom keeps a radiant.
+const double kLowestKeptCosine = std::cos((90 + grazingAllowance) * ERFA_DD2R);
+// tan(z_a / 2) at that zenith distance.
+const double kLowestKeptHalfTangent = std::tan((90 + grazingAllowance) / 2 * ERFA_DD2R);
+// Above this velocity (km/s) seeing a radiant from a site is always worked
+// out in full (the bound below then rests on too few digits).
+constexpr double kFastestBounded = 200;
+
+// Given a radiant's geocentric velocity (none: unknown); a bound (radians)
+// on the zenith attraction SeeFrom moves it by while it keeps it: Δz =
+// 2 atan(k tan(z_a / 2)) <= 2 k tan(z_a / 2), z_a at most 90 +
+// grazingAllowance, and k = (V∞ − Vg) / (V∞ + Vg) = escapeVelocity² /
+// (V∞ + Vg)², below both 1 and escapeVelocity² / (2 Vg)². Negative above
+// kFastestBounded.
+double AttractionBound(const std::optional<double>& velocity) {
+    if (!velocity || !(*velocity > 0)) {
+        return 0;
+    }
+    if (!(*velocity <= kFastestBounded)) {
+        return -1;
+    }
+    const double k = std::min(1.0, escapeVelocity * escapeVelocity / (4 * *velocity * *velocity));
+    return 2 * k * kLowestKeptHalfTangent;
+}
+
+// Classify against the radiants interpolated at a place between grid points
+// as seen from a site (SeeFrom): a point radiant surely below the horizon,
+// or surely refused wherever the zenith attraction moves it, is neither
+// normalised nor moved.
+Association ClassifyBetweenSeen(SkyPosition begin, SkyPosition end, const GridPlace& place,
+                                const LocalSky& sky, const ShowerTable& table,
+                                const TypedVelocity& velocity,
+                                const std::vector<AreaTangents>* tangents) {
+    // Directions between two grid points this close to unit length differ
+    // from their normalised selves by less than kSlack in any dot product
+    // with a unit vector; decisions on them keep kMargin clear of the edge,
+    // far wider than the slack and the rounding of what SeeOne works out.
+    constexpr double kNearlyUnit = 1 - 1e-6;
+    constexpr double kSlack = 1e-6;
+    constexpr double kMargin = 1e-5;
+    const std::vector<ActiveRadiant>& before = *place.before;
+    const std::vector<ActiveRadiant>& after = *place.after;
+    Classification classification(begin, end, table, velocity, tangents, 0);
+    std::size_t kept = 0;
+    ActiveRadiant radiant;
+    ActiveRadiant seen;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const Vector direction = DirectionBetween(place, i);
+        if (!classification.extended(before[i].shower) &&
+            Dot(direction, direction) >= kNearlyUnit) {
+            const double bound =
+                AttractionBound(Between(before[i].velocity, after[i].velocity, place.fraction));
+            if (bound >= 0) {
+                // The zenith distance shrinks by at most `bound`, and its
+                // cosine grows by no more.
+                const double cosine = Dot(direction, sky.zenith);
+                if (cosine + bound < kLowestKeptCosine - kMargin) {
+                    continue;  // below the horizon wherever it is moved
+                }
+                if (cosine >= kLowestKeptCosine + kMargin &&
+                    !classification.mayBelongMoved(direction, bound + kSlack)) {
+                    ++kept;  // kept, but the path cannot belong to it
+                    continue;
+                }
+            }
+        }
+        Interpolate(place, i, radiant);
+        if (SeeOne(radiant, sky, seen)) {
+            ++kept;
+            classification.consider(seen);
+        }
+    }
+    classification.setCandidates(kept);
+    return classification.result();
+}
+
 // Given the table; the tangents of each extended radiant's half sizes across
 // (indexed as the table, zero for a point radiant).
 std::vector<AreaTangents> TangentsOf(const ShowerTable& table) {
@@ -1108,12 +1210,18 @@ Association MeteorAssociator::associate(const PlottedMeteor& meteor) {
     if (s.sites) {
         site = s.sites(meteor.place);
     }
-    if ((site || !s.onGrid) && !s.radiantsMade) {
+    if (!s.onGrid && !s.radiantsMade) {
         s.grid.at(solarLongitude, s.onGrid ? &s.lastPlace : nullptr, s.lastRadiants);
         s.radiantsMade = true;
     }
     Association association;
-    if (site) {
+    if (site && s.onGrid) {
+        const LocalSky sky = s.clock.at(*site, instant->utc1, instant->utc2, instant->tt);
+        association =
+            ClassifyBetweenSeen(meteor.begin, meteor.end, s.lastPlace, sky, s.table,
+                                {meteor.velocity, s.options.velocityUnit, sky}, &s.tangents);
+        association.siteUsed = true;
+    } else if (site) {
         s.seen.assign(s.lastRadiants.begin(), s.lastRadiants.end());
         const LocalSky sky = s.clock.at(*site, instant->utc1, instant->utc2, instant->tt);
         SeeFrom(s.seen, sky);
