@@ -366,5 +366,68 @@ TEST(AssociateMeteorsTest, EachMeteorUsesTheSiteItsPlaceIdNames) {
     EXPECT_EQ(counts.unreadable, 0);
 }
 
+// Radiants around the horizon, slow ones lifted by the zenith attraction from
+// well below it, and paths out of them: a session's association, which skips
+// what cannot count, agrees with associating each path alone (the radiants
+// do not drift, so that both see the same ones).
+TEST(AssociateMeteorsTest, FromASiteAgreesWithAssociatingEachPathAloneAtTheHorizon) {
+    const ObservingSite berlin{52.5, 13.4, 40};
+    const std::optional<LocalSky> sky = LocalSkyAt(berlin, {2025, 1, 3, 4, 0, 0});
+    ASSERT_TRUE(sky.has_value());
+    const Vector zenith = sky->zenith;
+    const Vector across = Normalised(Cross(zenith, {0, 0, 1}));
+    const Vector third = Cross(zenith, across);
+    const std::optional<double> velocities[] = {12, 35, std::nullopt, 70};
+    ShowerTable table;
+    for (int i = 0; i <= 58; ++i) {
+        const double zenithDistance = (92 + 0.5 * i) * kDeg;
+        const double azimuth = 37.0 * i * kDeg;
+        Vector radiant;
+        for (int k = 0; k < 3; ++k) {
+            radiant[k] = std::cos(zenithDistance) * zenith[k] +
+                         std::sin(zenithDistance) *
+                             (std::cos(azimuth) * across[k] + std::sin(azimuth) * third[k]);
+        }
+        Shower shower;
+        shower.iauNumber = 1000 + i;
+        shower.code = "H" + std::to_string(i);
+        shower.peakLongitude = 280;
+        shower.ra = PositionOf(radiant).ra;
+        shower.dec = PositionOf(radiant).dec;
+        shower.velocity = velocities[i % 4];
+        shower.spanBegin = 0;
+        shower.spanEnd = 360;
+        table.push_back(shower);
+    }
+    std::vector<PlottedMeteor> meteors;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const SkyPosition radiant = {table[i].ra, table[i].dec};
+        for (int j = 0; j < 5; ++j) {
+            const Path path = PathFrom(radiant, 3 + 7 * j, 71.0 * (i + 3 * j), 6 + j);
+            meteors.push_back({std::to_string(meteors.size() + 1), "2025-01-03", "04:00:00",
+                               path.begin, path.end, "BER", ""});
+        }
+    }
+    const SiteLookup sites = [&berlin](std::string_view) {
+        return std::optional<ObservingSite>(berlin);
+    };
+    const std::vector<Association> all = AssociateMeteors(meteors, table, {}, sites);
+    ASSERT_EQ(all.size(), meteors.size());
+    int named = 0;
+    for (std::size_t i = 0; i < meteors.size(); ++i) {
+        const Association one = AssociatePath(meteors[i].begin, meteors[i].end, meteors[i].date,
+                                              meteors[i].time, table, {}, berlin);
+        EXPECT_EQ(all[i].shower, one.shower) << i;
+        EXPECT_EQ(all[i].candidates, one.candidates) << i;
+        EXPECT_NEAR(all[i].pathOffset, one.pathOffset, 1e-9) << i;
+        EXPECT_NEAR(all[i].radiantElevation.value_or(-99), one.radiantElevation.value_or(-99), 1e-9)
+            << i;
+        named += one.showerIndex ? 1 : 0;
+    }
+    // Some paths come from a radiant the observer sees, some from none.
+    EXPECT_GT(named, 20);
+    EXPECT_LT(named, static_cast<int>(meteors.size()) - 20);
+}
+
 }  // namespace
 }  // namespace orvenda
