@@ -368,8 +368,8 @@ TEST(AssociateMeteorsTest, EachMeteorUsesTheSiteItsPlaceIdNames) {
 
 // Radiants around the horizon, slow ones lifted by the zenith attraction from
 // well below it, and paths out of them: a session's association, which skips
-// what cannot count, agrees with associating each path alone (the radiants
-// do not drift, so that both see the same ones).
+// what cannot count, agrees with associating each path alone, from the site
+// and without one (the radiants do not drift, so that both see the same ones).
 TEST(AssociateMeteorsTest, FromASiteAgreesWithAssociatingEachPathAloneAtTheHorizon) {
     const ObservingSite berlin{52.5, 13.4, 40};
     const std::optional<LocalSky> sky = LocalSkyAt(berlin, {2025, 1, 3, 4, 0, 0});
@@ -408,25 +408,32 @@ TEST(AssociateMeteorsTest, FromASiteAgreesWithAssociatingEachPathAloneAtTheHoriz
                                path.begin, path.end, "BER", ""});
         }
     }
-    const SiteLookup sites = [&berlin](std::string_view) {
-        return std::optional<ObservingSite>(berlin);
-    };
-    const std::vector<Association> all = AssociateMeteors(meteors, table, {}, sites);
-    ASSERT_EQ(all.size(), meteors.size());
-    int named = 0;
-    for (std::size_t i = 0; i < meteors.size(); ++i) {
-        const Association one = AssociatePath(meteors[i].begin, meteors[i].end, meteors[i].date,
-                                              meteors[i].time, table, {}, berlin);
-        EXPECT_EQ(all[i].shower, one.shower) << i;
-        EXPECT_EQ(all[i].candidates, one.candidates) << i;
-        EXPECT_NEAR(all[i].pathOffset, one.pathOffset, 1e-9) << i;
-        EXPECT_NEAR(all[i].radiantElevation.value_or(-99), one.radiantElevation.value_or(-99), 1e-9)
-            << i;
-        named += one.showerIndex ? 1 : 0;
+    for (const bool fromSite : {true, false}) {
+        const std::optional<ObservingSite> site =
+            fromSite ? std::optional<ObservingSite>(berlin) : std::nullopt;
+        const SiteLookup sites = [&site](std::string_view) { return site; };
+        const std::vector<Association> all = AssociateMeteors(meteors, table, {}, sites);
+        ASSERT_EQ(all.size(), meteors.size());
+        int named = 0;
+        for (std::size_t i = 0; i < meteors.size(); ++i) {
+            const Association one = AssociatePath(meteors[i].begin, meteors[i].end, meteors[i].date,
+                                                  meteors[i].time, table, {}, site);
+            const std::string label = (fromSite ? "site, " : "no site, ") + std::to_string(i);
+            EXPECT_EQ(all[i].shower, one.shower) << label;
+            EXPECT_EQ(all[i].candidates, one.candidates) << label;
+            EXPECT_NEAR(all[i].pathOffset, one.pathOffset, 1e-9) << label;
+            EXPECT_NEAR(all[i].radiantElevation.value_or(-99), one.radiantElevation.value_or(-99),
+                        1e-9)
+                << label;
+            named += one.showerIndex ? 1 : 0;
+        }
+        // From the site some paths come from a radiant the observer sees,
+        // some from none.
+        EXPECT_GT(named, 20);
+        if (fromSite) {
+            EXPECT_LT(named, static_cast<int>(meteors.size()) - 20);
+        }
     }
-    // Some paths come from a radiant the observer sees, some from none.
-    EXPECT_GT(named, 20);
-    EXPECT_LT(named, static_cast<int>(meteors.size()) - 20);
 }
 
 }  // namespace
