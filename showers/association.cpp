@@ -70,6 +70,33 @@ bool InsideSpan(double solarLongitude, double begin, double end) {
     return solarLongitude >= begin || solarLongitude <= end;
 }
 
+// Given what says when a shower is active (a Shower, or its Activity) and a
+// solar longitude; as IsActive.
+template <typename Fields>
+bool ActiveAt(const Fields& shower, double solarLongitude) {
+    const bool hasSpan = shower.spanBegin && shower.spanEnd;
+    const bool hasVisual = shower.visualBegin && shower.visualEnd;
+    if (hasSpan && InsideSpan(solarLongitude, *shower.spanBegin, *shower.spanEnd)) {
+        return true;
+    }
+    if (hasVisual && InsideSpan(solarLongitude, *shower.visualBegin, *shower.visualEnd)) {
+        return true;
+    }
+    if (hasSpan || hasVisual) {
+        return false;
+    }
+    return std::abs(SignedDegrees(solarLongitude - shower.peakLongitude)) <= activeWithoutSpan;
+}
+
+// The fields of a shower that say when it is active, kept together.
+struct Activity {
+    std::optional<double> spanBegin;
+    std::optional<double> spanEnd;
+    std::optional<double> visualBegin;
+    std::optional<double> visualEnd;
+    double peakLongitude = 0;
+};
+
 const double kCosObliquity = std::cos(kObliquityJ2000);
 const double kSinObliquity = std::sin(kObliquityJ2000);
 
@@ -258,18 +285,15 @@ std::optional<Instant> InstantOf(const UtcDateTime& utc) {
     return instant;
 }
 
-// Given the table, a shower's index, a solar longitude, whether positions
-// are wanted and how to find a place on the shower's track (`place(track,
-// solarLongitude)`); adds the shower's radiant to `radiants` when the shower
-// is active, its right ascension and declination only when `withPositions`
-// (else positionCurrent is false).
+// Given the table, an active shower's index, a solar longitude, whether
+// positions are wanted and how to find a place on the shower's track
+// (`place(track, solarLongitude)`); adds the shower's radiant to `radiants`,
+// its right ascension and declination only when `withPositions` (else
+// positionCurrent is false).
 template <typename Place>
-void AddIfActive(std::vector<ActiveRadiant>& radiants, const ShowerTable& table, std::size_t i,
-                 double solarLongitude, bool withPositions, const Place& place) {
+void AddRadiant(std::vector<ActiveRadiant>& radiants, const ShowerTable& table, std::size_t i,
+                double solarLongitude, bool withPositions, const Place& place) {
     const Shower& shower = table[i];
-    if (!IsActive(shower, solarLongitude)) {
-        return;
-    }
     ActiveRadiant radiant;
     radiant.shower = i;
     if (!shower.track.empty()) {
@@ -307,8 +331,8 @@ void CollectRadiantsInto(std::vector<ActiveRadiant>& radiants, const ShowerTable
                          bool withPositions) {
     radiants.clear();
     for (std::size_t i = 0; i < table.size(); ++i) {
-        if (Offered(table[i], options)) {
-            AddIfActive(radiants, table, i, solarLongitude, withPositions, PlaceOnTrack);
+        if (Offered(table[i], options) && IsActive(table[i], solarLongitude)) {
+            AddRadiant(radiants, table, i, solarLongitude, withPositions, PlaceOnTrack);
         }
     }
 }
@@ -421,30 +445,42 @@ private:
     }
 
     // As CollectRadiantsInto without positions, over the showers offered
-    // only, each track's distances along it worked out once.
+    // only, when each is active looked up in a compact copy, each track's
+    // distances along it worked out once.
     void collectInto(std::vector<ActiveRadiant>& radiants, double solarLongitude) {
         if (!offeredKnown_) {
             offeredKnown_ = true;
             for (std::size_t i = 0; i < table_.size(); ++i) {
-                if (Offered(table_[i], options_)) {
-                    offered_.push_back({i, DistancesAlong(table_[i].track)});
+                const Shower& shower = table_[i];
+                if (Offered(shower, options_)) {
+                    offered_.push_back({i,
+                                        {shower.spanBegin, shower.spanEnd, shower.visualBegin,
+                                         shower.visualEnd, shower.peakLongitude},
+                                        {}});
                 }
             }
         }
         radiants.clear();
-        for (const OfferedShower& offered : offered_) {
+        for (OfferedShower& offered : offered_) {
+            if (!ActiveAt(offered.activity, solarLongitude)) {
+                continue;
+            }
             const auto place = [&offered](const std::vector<RadiantNode>& track, double longitude) {
+                if (offered.along.empty()) {
+                    offered.along = DistancesAlong(track);
+                }
                 return PlaceOnTrackBy(track, longitude, [&](const RadiantNode& node) {
                     return offered.along[static_cast<std::size_t>(&node - track.data())];
                 });
             };
-            AddIfActive(radiants, table_, offered.shower, solarLongitude, false, place);
+            AddRadiant(radiants, table_, offered.shower, solarLongitude, false, place);
         }
     }
 
     struct OfferedShower {
         std::size_t shower = 0;
-        std::vector<double> along;  // DistancesAlong its track
+        Activity activity;
+        std::vector<double> along;  // DistancesAlong its track, once wanted
     };
 
     const ShowerTable& table_;
@@ -479,18 +515,7 @@ void ForgetKeptSkyValues() {
 }
 
 bool IsActive(const Shower& shower, double solarLongitude) {
-    const bool hasSpan = shower.spanBegin && shower.spanEnd;
-    const bool hasVisual = shower.visualBegin && shower.visualEnd;
-    if (hasSpan && InsideSpan(solarLongitude, *shower.spanBegin, *shower.spanEnd)) {
-        return true;
-    }
-    if (hasVisual && InsideSpan(solarLongitude, *shower.visualBegin, *shower.visualEnd)) {
-        return true;
-    }
-    if (hasSpan || hasVisual) {
-        return false;
-    }
-    return std::abs(SignedDegrees(solarLongitude - shower.peakLongitude)) <= activeWithoutSpan;
+    return ActiveAt(shower, solarLongitude);
 }
 
 SkyPosition DriftedRadiant(const Shower& shower, double solarLongitude) {
