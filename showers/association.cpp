@@ -414,20 +414,6 @@ public:
         return same;
     }
 
-    // Given a solar longitude, and the place `around` gave for it unless it
-    // returned false (then none); sets `radiants` to the active radiants then
-    // (its storage is reused).
-    void at(double solarLongitude, const GridPlace* place, std::vector<ActiveRadiant>& radiants) {
-        if (!place) {
-            radiants = ActiveRadiants(table_, solarLongitude, options_);
-            return;
-        }
-        radiants.resize(place->before->size());
-        for (std::size_t i = 0; i < radiants.size(); ++i) {
-            Interpolate(*place, i, radiants[i]);
-        }
-    }
-
 private:
     static constexpr double kGridStep = 0.01;
     static constexpr std::size_t kKeptPoints = 256;
@@ -1040,7 +1026,7 @@ Association Classify(SkyPosition begin, SkyPosition end, const std::vector<Activ
 }
 
 // Classify against the radiants interpolated at a place between grid points
-// (as RadiantGrid::at gives them): only the radiants that may pass the cheap
+// (Interpolate): only the radiants that may pass the cheap
 // refusals are interpolated in full.
 Association ClassifyBetween(SkyPosition begin, SkyPosition end, const GridPlace& place,
                             const ShowerTable& table, const TypedVelocity& velocity,
@@ -1187,11 +1173,10 @@ struct MeteorAssociator::State {
     RadiantGrid grid;
     const std::vector<AreaTangents> tangents = TangentsOf(table);
     double lastLongitude = -1;
-    // Where lastLongitude lies on the grid; none where its radiants are
-    // computed exactly.
+    // Where lastLongitude lies on the grid, when onGrid; else its radiants
+    // are computed exactly, into lastRadiants once wanted.
     GridPlace lastPlace;
     bool onGrid = false;
-    // The active radiants at lastLongitude, once wanted.
     std::vector<ActiveRadiant> lastRadiants;
     bool radiantsMade = false;
     std::vector<ActiveRadiant> seen;  // lastRadiants from a site
@@ -1236,7 +1221,7 @@ Association MeteorAssociator::associate(const PlottedMeteor& meteor) {
         site = s.sites(meteor.place);
     }
     if (!s.onGrid && !s.radiantsMade) {
-        s.grid.at(solarLongitude, s.onGrid ? &s.lastPlace : nullptr, s.lastRadiants);
+        s.lastRadiants = ActiveRadiants(s.table, solarLongitude, s.options);
         s.radiantsMade = true;
     }
     Association association;
