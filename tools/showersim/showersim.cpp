@@ -226,6 +226,22 @@ struct Shares {
     double sporadic = 0;
 };
 
+// Given a radiant, a solar longitude and the two tables; true when the
+// radiant lies at least 25 degrees from every radiant then active in either
+// (a sporadic control's radiant).
+bool FarFromEveryActive(SkyPosition radiant, double solarLongitude, const ShowerTable& former,
+                        const ShowerTable& present) {
+    const Vector r = Unit(radiant);
+    for (const ShowerTable* table : {&former, &present}) {
+        for (const ActiveRadiant& active : ActiveRadiants(*table, solarLongitude)) {
+            if (Dot(active.unit, r) >= std::cos(25 * kDeg)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // Paths drawn without a site: the table of the former and the present rule,
 // the sporadic controls and the three nights, printed.
 Shares SimulateWithoutSite(const ShowerTable& former, const ShowerTable& present, int perShower,
@@ -292,14 +308,7 @@ Shares SimulateWithoutSite(const ShowerTable& former, const ShowerTable& present
         const UtcDateTime utc = calendar.near(solarLongitude, static_cast<int>(unit(random) * 60));
         const double exact = *SolarLongitude(utc);
         const SkyPosition radiant{360 * unit(random), std::asin(2 * unit(random) - 1) / kDeg};
-        const Vector r = Unit(radiant);
-        bool far = true;
-        for (const ShowerTable* table : {&former, &present}) {
-            for (const ActiveRadiant& active : ActiveRadiants(*table, exact)) {
-                far = far && Dot(active.unit, r) < std::cos(25 * kDeg);
-            }
-        }
-        if (!far) {
+        if (!FarFromEveryActive(radiant, exact, former, present)) {
             continue;
         }
         ++controls;
@@ -740,14 +749,7 @@ Shares SimulateAtSite(const ObservingSite& site, const SeeingConditions& conditi
         const double exact = *SolarLongitude(utc);
         const SkyPosition radiant{360 * draws.unit(draws.random),
                                   std::asin(2 * draws.unit(draws.random) - 1) / kDeg};
-        const Vector r = Unit(radiant);
-        bool far = true;
-        for (const ShowerTable* table : {&former, &present}) {
-            for (const ActiveRadiant& active : ActiveRadiants(*table, exact)) {
-                far = far && Dot(active.unit, r) < std::cos(25 * kDeg);
-            }
-        }
-        if (!far) {
+        if (!FarFromEveryActive(radiant, exact, former, present)) {
             continue;
         }
         const RadiantAt radiantAt = [radiant](double) -> std::optional<SourceRadiant> {
@@ -763,6 +765,7 @@ Shares SimulateAtSite(const ObservingSite& site, const SeeingConditions& conditi
         }
         std::vector<ActiveRadiant> seen = ActiveRadiants(present, drawn->solarLongitude);
         SeeFrom(seen, drawn->sky);
+        const Vector r = Unit(radiant);
         bool farSeen = true;
         for (const ActiveRadiant& active : seen) {
             farSeen = farSeen && Dot(active.unit, r) < std::cos(25 * kDeg);
