@@ -569,6 +569,14 @@ struct Names {
     std::optional<double> withSiteElevation;  // of the radiant chosen with the site
 };
 
+// Given a path's three names and a code; adds one to each count (former
+// rule, present without the site, present with it) whose name is the code.
+void CountNamed(const Names& names, std::string_view code, int counts[3]) {
+    counts[0] += names.former == code ? 1 : 0;
+    counts[1] += names.withoutSite == code ? 1 : 0;
+    counts[2] += names.withSite == code ? 1 : 0;
+}
+
 Names NameAtSite(const SitePath& drawn, const ShowerTable& former, const ShowerTable& present,
                  const ObservingSite& site) {
     const std::string date = DateText(drawn.utc);
@@ -678,9 +686,7 @@ Shares SimulateAtSite(const ObservingSite& site, const SeeingConditions& conditi
             }
             ++paths;
             const Names names = NameAtSite(*drawn, former, present, site);
-            right[0] += names.former == code ? 1 : 0;
-            right[1] += names.withoutSite == code ? 1 : 0;
-            right[2] += names.withSite == code ? 1 : 0;
+            CountNamed(names, code, right);
             if (names.withSite != code && names.withSite != sporadicCode) {
                 ++wrongNames;
                 wrongBelowHorizon += names.withSiteElevation.value_or(0) < 0 ? 1 : 0;
@@ -776,9 +782,7 @@ Shares SimulateAtSite(const ObservingSite& site, const SeeingConditions& conditi
         }
         ++controls;
         const Names names = NameAtSite(*drawn, former, present, site);
-        left[0] += names.former == sporadicCode ? 1 : 0;
-        left[1] += names.withoutSite == sporadicCode ? 1 : 0;
-        left[2] += names.withSite == sporadicCode ? 1 : 0;
+        CountNamed(names, sporadicCode, left);
         if (names.withSite != sporadicCode) {
             ++taken[names.withSite];
         }
