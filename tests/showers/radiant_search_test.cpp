@@ -8,6 +8,7 @@
 #include <string>
 
 #include "sky/calibration.h"
+#include "tools/radiantgen/known_radiant.h"
 #include "tools/radiantgen/radiant_generator.h"
 
 namespace orvenda {
@@ -326,6 +327,30 @@ TEST(RadiantSearch, SporadicSessionsGiveNoSignificantPeak) {
                 << "seed " << seed << ": peak at " << peak.position.ra << ", " << peak.position.dec;
         }
     }
+}
+
+// The tests at a radiant's true place that bound what a search can find: a
+// plain radiant stands beyond every background replicate with either
+// statistic, and purely sporadic sessions look like their backgrounds.
+TEST(RadiantSearch, TestsAtTheTruePlaceSeparateRadiantFromChance) {
+    RadiantSessionOptions options;
+    options.plottingError = 0.5;
+    constexpr int replicates = 1000;
+    const double beyondAll = SignificanceOfProbability(1.0 / (replicates + 1));
+    const KnownRadiantTrial radiant = RunKnownRadiantTrial(30, 1, options, 0.75, replicates);
+    ASSERT_EQ(radiant.sessions, 1);
+    for (int s = 0; s < 1; ++s) {
+        EXPECT_NEAR(radiant.band[s], beyondAll, 1e-9) << "session " << s;
+        EXPECT_NEAR(radiant.ratio[s], beyondAll, 1e-9) << "session " << s;
+    }
+    const KnownRadiantTrial sporadic = RunKnownRadiantTrial(0, 8, options, 0.75, replicates);
+    int chanceAbove2 = 0;
+    for (int s = 0; s < 8; ++s) {
+        chanceAbove2 += (sporadic.band[s] >= 2 ? 1 : 0) + (sporadic.ratio[s] >= 2 ? 1 : 0);
+    }
+    // 16 tests at 2.3 % each: more than 2 above 2 happens about once in a
+    // hundred seeds (the seeds are fixed: the count is the same every run).
+    EXPECT_LE(chanceAbove2, 2);
 }
 
 // Two nights 20 degrees of solar longitude apart, each with its own radiant:

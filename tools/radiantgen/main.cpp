@@ -6,6 +6,8 @@
 //   orvenda_radiantgen --evaluate [--sessions N] [--members 6,8,12,20] [--sporadic N]
 //                      [--plotting-error DEG] [--sigma DEG] [--maps N] [--seed N]
 //   orvenda_radiantgen --time SESSION.orv [--sigma DEG] [--maps N] [--threads N] [--repeat N]
+//   orvenda_radiantgen --known-radiant [--sessions N] [--members LIST] [--plotting-error DEG]
+//                      [--sigma DEG] [--replicates N] [--seed N]
 //
 // The first writes a session file of one night: sporadic paths in random
 // directions and the given minor radiants (by default one of 12 members at a
@@ -14,7 +16,9 @@
 // sporadic one, and prints how often the radiant was found within 1.5 degrees
 // at significance 3 or more, and how many other peaks reached 3. The third
 // searches a session file at the default settings and prints the CPU time
-// (user and system, all threads) and the wall time of each search.
+// (user and system, all threads) and the wall time of each search. The
+// fourth tests the evaluation's sessions at each radiant's true place, which
+// bounds what any search could find in them.
 
 #include <sys/resource.h>
 #include <QCommandLineParser>
@@ -26,6 +30,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "tools/radiantgen/known_radiant.h"
 #include "tools/radiantgen/radiant_generator.h"
 #include "tools/radiantgen/radiant_session_file.h"
 
@@ -81,6 +86,29 @@ int Evaluate(const QList<int>& memberCounts, int sessions, const RadiantSessionO
                         static_cast<double>(trial.falsePeaks) / trial.sessions, atRadiant,
                         elsewhere);
         }
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+double ShareAtLeast(const std::vector<double>& values, double z) {
+    const auto n = std::count_if(values.begin(), values.end(), [z](double v) { return v >= z; });
+    return values.empty() ? 0 : 100.0 * static_cast<double>(n) / static_cast<double>(values.size());
+}
+
+int EvaluateKnownRadiant(const QList<int>& memberCounts, int sessions,
+                         const RadiantSessionOptions& options, double sigma, int replicates) {
+    std::printf(
+        "tests at the true place: chart %d, %d sporadic paths, plotting error %.2f deg, "
+        "sigma %.2f deg, %d background replicates, %d sessions each\n",
+        options.chart, options.sporadic, options.plottingError, sigma, replicates, sessions);
+    std::printf("members   band: z >= 3   median z    likelihood ratio: z >= 3   median z\n");
+    for (int members : memberCounts) {
+        const KnownRadiantTrial trial =
+            RunKnownRadiantTrial(members, sessions, options, sigma, replicates);
+        std::printf("%7d         %4.0f %%      %5.2f                     %4.0f %%      %5.2f\n",
+                    members, ShareAtLeast(trial.band, 3), Median(trial.band),
+                    ShareAtLeast(trial.ratio, 3), Median(trial.ratio));
         std::fflush(stdout);
     }
     return 0;
@@ -171,8 +199,16 @@ int main(int argc, char** argv) {
     const QCommandLineOption repeat(QStringLiteral("repeat"),
                                     QStringLiteral("Timed searches (default 1)."),
                                     QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption knownRadiant(
+        QStringLiteral("known-radiant"),
+        QStringLiteral("Measure how often tests at the radiant's true place find it: the most "
+                       "any search could find."));
+    const QCommandLineOption replicates(
+        QStringLiteral("replicates"),
+        QStringLiteral("Background replicates per session of --known-radiant (default 20000)."),
+        QStringLiteral("N"), QStringLiteral("20000"));
     parser.addOptions({chart, sporadic, radiant, error, seed, evaluate, sessions, members, sigma,
-                       maps, reportFrom, time, threads, repeat});
+                       maps, reportFrom, time, threads, repeat, knownRadiant, replicates});
     parser.process(app);
 
     RadiantSessionOptions options;
@@ -190,6 +226,15 @@ int main(int argc, char** argv) {
         settings.backgroundMaps = parser.value(maps).toInt();
         settings.threads = parser.value(threads).toInt();
         return TimeSearch(parser.value(time), settings, std::max(1, parser.value(repeat).toInt()));
+    }
+    if (parser.isSet(knownRadiant)) {
+        QList<int> counts;
+        for (const QString& text : parser.value(members).split(QLatin1Char(','))) {
+            counts << text.toInt();
+        }
+        return EvaluateKnownRadiant(counts, parser.value(sessions).toInt(), options,
+                                    parser.value(sigma).toDouble(),
+                                    std::max(100, parser.value(replicates).toInt()));
     }
     if (parser.isSet(evaluate)) {
         RadiantSearchSettings settings;

@@ -198,21 +198,28 @@ std::vector<RadiantSearchPath> SearchPathsOf(const std::vector<GeneratedMeteor>&
     return RadiantPathsOf(plotted, chart);
 }
 
+TrialSession MakeTrialSession(int members, int index, const RadiantSessionOptions& base) {
+    TrialSession session{base, {}};
+    RadiantSessionOptions& options = session.options;
+    options.seed = base.seed * 1000003 + static_cast<std::uint64_t>(index) * 7919 +
+                   static_cast<std::uint64_t>(members);
+    options.radiants.clear();
+    session.radiant = RandomRadiantOnChart(options.chart, options.imageWidth, options.imageHeight,
+                                           options.seed ^ 0x5eed);
+    if (members > 0) {
+        options.radiants.push_back({session.radiant, members});
+    }
+    return session;
+}
+
 DetectionTrial RunDetectionTrial(int members, int sessions, const RadiantSessionOptions& base,
                                  const RadiantSearchSettings& settings) {
     DetectionTrial trial;
     trial.members = members;
     for (int s = 0; s < sessions; ++s) {
-        RadiantSessionOptions options = base;
-        options.seed = base.seed * 1000003 + static_cast<std::uint64_t>(s) * 7919 +
-                       static_cast<std::uint64_t>(members);
-        options.radiants.clear();
-        SkyPosition truth{};
-        if (members > 0) {
-            truth = RandomRadiantOnChart(options.chart, options.imageWidth, options.imageHeight,
-                                         options.seed ^ 0x5eed);
-            options.radiants.push_back({truth, members});
-        }
+        const TrialSession session = MakeTrialSession(members, s, base);
+        const RadiantSessionOptions& options = session.options;
+        const SkyPosition truth = session.radiant;
         const RadiantSearchResult result =
             SearchRadiants(SearchPathsOf(GenerateRadiantSession(options), options.chart), settings);
         bool found = false;

@@ -53,6 +53,15 @@ SkyPosition RandomRadiantOnChart(int chart, int imageWidth, int imageHeight, std
 std::vector<RadiantSearchPath> SearchPathsOf(const std::vector<GeneratedMeteor>& meteors,
                                              int chart);
 
+// The index-th session of a trial: its options, with one radiant of
+// `members` members at a random place on the chart (none for 0), and that
+// place (where the radiant would have been, for 0).
+struct TrialSession {
+    RadiantSessionOptions options;
+    SkyPosition radiant;
+};
+TrialSession MakeTrialSession(int members, int index, const RadiantSessionOptions& base);
+
 // How often the search finds what was put in.
 struct DetectionTrial {
     int members = 0;  // of the one radiant; 0: a purely sporadic session
