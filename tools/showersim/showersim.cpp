@@ -226,15 +226,30 @@ struct Shares {
     double sporadic = 0;
 };
 
+// How far a sporadic control's radiant lies at least from every radiant's
+// area, degrees.
+constexpr double kControlDistance = 25;
+
+// Given an active radiant of a table and a control's radiant (a unit
+// vector); true when the control lies within kControlDistance of the active
+// radiant's area: of its point, or for an extended radiant (the antihelion
+// source) of the circle about its centre that holds the whole area.
+bool NearArea(const ActiveRadiant& active, const ShowerTable& table, const Vector& control) {
+    const Shower& shower = table[active.shower];
+    const double reach =
+        shower.areaRa && shower.areaDec ? std::max(*shower.areaRa, *shower.areaDec) / 2 : 0.0;
+    return Dot(active.unit, control) >= std::cos((kControlDistance + reach) * kDeg);
+}
+
 // Given a radiant, a solar longitude and the two tables; true when the
-// radiant lies at least 25 degrees from every radiant then active in either
-// (a sporadic control's radiant).
+// radiant lies at least kControlDistance from the area of every radiant then
+// active in either (a sporadic control's radiant).
 bool FarFromEveryActive(SkyPosition radiant, double solarLongitude, const ShowerTable& former,
                         const ShowerTable& present) {
     const Vector r = Unit(radiant);
     for (const ShowerTable* table : {&former, &present}) {
         for (const ActiveRadiant& active : ActiveRadiants(*table, solarLongitude)) {
-            if (Dot(active.unit, r) >= std::cos(25 * kDeg)) {
+            if (NearArea(active, *table, r)) {
                 return false;
             }
         }
@@ -300,7 +315,7 @@ Shares SimulateWithoutSite(const ShowerTable& former, const ShowerTable& present
     shares.all = 100.0 * totalRight[1] / total;
 
     // Sporadic controls: paths from random radiants at least 25 degrees from
-    // every radiant active then in either table.
+    // the area of every radiant active then in either table.
     int controls = 0;
     int leftSporadic[2] = {0, 0};
     while (controls < perShower * 4) {
@@ -322,7 +337,7 @@ Shares SimulateWithoutSite(const ShowerTable& former, const ShowerTable& present
                 : 0;
     }
     std::printf(
-        "Sporadic controls (%d paths from radiants at least 25° from every active one): "
+        "Sporadic controls (%d paths from radiants at least 25° from every active one's area): "
         "left SPO %.1f %% (former), %.1f %% (present)\n\n",
         controls, 100.0 * leftSporadic[0] / controls, 100.0 * leftSporadic[1] / controls);
     shares.sporadic = 100.0 * leftSporadic[1] / controls;
@@ -740,9 +755,9 @@ Shares SimulateAtSite(const ObservingSite& site, const SeeingConditions& conditi
                     conditions.pathAbove, listed(noPathShowers).c_str());
     }
 
-    // Sporadic controls: random radiants at least 25 degrees from every
-    // radiant active in either table, and from every present one as seen from
-    // the site at the path's time.
+    // Sporadic controls: random radiants at least 25 degrees from the area of
+    // every radiant active in either table, and from every present one as
+    // seen from the site at the path's time.
     int controls = 0;
     int notSeen = 0;
     int nearSeen = 0;
@@ -774,7 +789,7 @@ Shares SimulateAtSite(const ObservingSite& site, const SeeingConditions& conditi
         const Vector r = Unit(radiant);
         bool farSeen = true;
         for (const ActiveRadiant& active : seen) {
-            farSeen = farSeen && Dot(active.unit, r) < std::cos(25 * kDeg);
+            farSeen = farSeen && !NearArea(active, present, r);
         }
         if (!farSeen) {
             ++nearSeen;
@@ -789,7 +804,8 @@ Shares SimulateAtSite(const ObservingSite& site, const SeeingConditions& conditi
     }
     std::printf(
         "Sporadic controls (%d paths; %d random radiants skipped as never high enough at a dark "
-        "time of their night, %d as within 25° of a radiant as seen from the site): left SPO "
+        "time of their night, %d as within 25° of a radiant's area as seen from the site): left "
+        "SPO "
         "%s (former), %s (present, no site), %s (present, with site)\n\n",
         controls, notSeen, nearSeen, Percent(left[0], controls).c_str(),
         Percent(left[1], controls).c_str(), Percent(left[2], controls).c_str());
