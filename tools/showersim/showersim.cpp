@@ -67,6 +67,26 @@ const Shower* Find(const ShowerTable& table, const std::string& code) {
     return nullptr;
 }
 
+// A simulated shower: its measured track in the present table, and the span
+// of solar longitude the track covers (from `first`, `span` degrees on).
+struct TrackedShower {
+    const Shower* shower = nullptr;
+    double first = 0;
+    double span = 0;
+};
+
+// Given the present table and a code; the shower with its span, or nothing
+// when the table has no measured track of at least two nodes for it.
+std::optional<TrackedShower> FindTracked(const ShowerTable& table, const std::string& code) {
+    const Shower* shower = Find(table, code);
+    if (shower == nullptr || shower->track.size() < 2) {
+        return std::nullopt;
+    }
+    const double first = shower->track.front().solarLongitude;
+    return TrackedShower{shower, first,
+                         std::fmod(shower->track.back().solarLongitude - first + 360, 360)};
+}
+
 Vector Unit(SkyPosition p) {
     return {std::cos(p.dec * kDeg) * std::cos(p.ra * kDeg),
             std::cos(p.dec * kDeg) * std::sin(p.ra * kDeg), std::sin(p.dec * kDeg)};
@@ -272,12 +292,13 @@ Shares SimulateWithoutSite(const ShowerTable& former, const ShowerTable& present
     long totalRight[2] = {0, 0};
     long total = 0;
     for (const char* code : kCodes) {
-        const Shower* truth = Find(present, code);
-        if (truth == nullptr || truth->track.size() < 2) {
+        const std::optional<TrackedShower> tracked = FindTracked(present, code);
+        if (!tracked) {
             continue;
         }
-        const double first = truth->track.front().solarLongitude;
-        const double span = std::fmod(truth->track.back().solarLongitude - first + 360, 360);
+        const Shower* truth = tracked->shower;
+        const double first = tracked->first;
+        const double span = tracked->span;
         int right[2] = {0, 0};
         std::map<std::string, int> wrong;
         for (int i = 0; i < perShower; ++i) {
@@ -648,12 +669,13 @@ Shares SimulateAtSite(const ObservingSite& site, const SeeingConditions& conditi
     std::vector<std::string> skippedShowers;
     std::vector<std::string> noPathShowers;
     for (const char* code : kCodes) {
-        const Shower* truth = Find(present, code);
-        if (truth == nullptr || truth->track.size() < 2) {
+        const std::optional<TrackedShower> tracked = FindTracked(present, code);
+        if (!tracked) {
             continue;
         }
-        const double first = truth->track.front().solarLongitude;
-        const double span = std::fmod(truth->track.back().solarLongitude - first + 360, 360);
+        const Shower* truth = tracked->shower;
+        const double first = tracked->first;
+        const double span = tracked->span;
         const RadiantAt radiantAt = [truth, first,
                                      span](double solarLongitude) -> std::optional<SourceRadiant> {
             if (std::fmod(solarLongitude - first + 360, 360) > span) {
