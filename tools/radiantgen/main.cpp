@@ -227,12 +227,15 @@ int main(int argc, char** argv) {
         settings.threads = parser.value(threads).toInt();
         return TimeSearch(parser.value(time), settings, std::max(1, parser.value(repeat).toInt()));
     }
-    if (parser.isSet(knownRadiant)) {
+    const auto memberCounts = [&] {
         QList<int> counts;
         for (const QString& text : parser.value(members).split(QLatin1Char(','))) {
             counts << text.toInt();
         }
-        return EvaluateKnownRadiant(counts, parser.value(sessions).toInt(), options,
+        return counts;
+    };
+    if (parser.isSet(knownRadiant)) {
+        return EvaluateKnownRadiant(memberCounts(), parser.value(sessions).toInt(), options,
                                     parser.value(sigma).toDouble(),
                                     std::max(100, parser.value(replicates).toInt()));
     }
@@ -241,11 +244,7 @@ int main(int argc, char** argv) {
         settings.sigma = parser.value(sigma).toDouble();
         settings.backgroundMaps = parser.value(maps).toInt();
         settings.reportFrom = parser.value(reportFrom).toDouble();
-        QList<int> counts;
-        for (const QString& text : parser.value(members).split(QLatin1Char(','))) {
-            counts << text.toInt();
-        }
-        return Evaluate(counts, parser.value(sessions).toInt(), options, settings);
+        return Evaluate(memberCounts(), parser.value(sessions).toInt(), options, settings);
     }
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1) {
