@@ -237,6 +237,24 @@ void DataSheet::setCurrentGridRow(int row) {
                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
+void DataSheet::selectGridRows(const QList<int>& rows) {
+    if (rows.isEmpty()) {
+        return;
+    }
+    setCurrentGridRow(rows.front());
+    const QAbstractItemModel* shown = MSFlexGrid1->model();
+    QItemSelection together;
+    for (int row : rows) {
+        if (row >= 1 && row <= model_.rowCount()) {
+            together.select(shown->index(row - 1, 0),
+                            shown->index(row - 1, shown->columnCount() - 1));
+        }
+    }
+    MSFlexGrid1->selectionModel()->select(together,
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    MSFlexGrid1->scrollTo(MSFlexGrid1->currentIndex());
+}
+
 void DataSheet::TitleRow_Click(int column) {
     setCurrentGridRow(0);
     titleRowColumn_ = column;

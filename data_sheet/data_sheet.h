@@ -42,6 +42,11 @@ public:
     int currentGridColumn() const;
     // Makes grid row `row` (0 = title row) current, as a click or the keyboard would.
     void setCurrentGridRow(int row);
+    // Makes the first of `rows` (grid rows, 1 = table index 0) current, as
+    // setCurrentGridRow does, and selects the others with it: meteors that
+    // belong together, such as a radiant's member paths. A click selects one
+    // row again; Delete still removes only the current one.
+    void selectGridRows(const QList<int>& rows);
 
     void MSFlexGrid1_Click();
     void Command1_Click();  // Delete

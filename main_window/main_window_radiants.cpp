@@ -25,14 +25,21 @@ void MainWindow::searchRadiants() {
         });
         connect(searchDialog_, &RadiantSearchDialog::peakChosen, this,
                 [this](int peak, const QList<int>& rows) {
+                    // The peak's member paths drawn over the density, which
+                    // is shown for them.
                     chosenPeak_ = static_cast<std::size_t>(peak);
+                    densityAction_->setChecked(!searchDialog_->result().density.empty());
                     drawDensity();
-                    // The peak's first member path, green on the chart and
-                    // current in the data sheet.
+                    // Those of this session selected in the data sheet, the
+                    // first current and its mark green.
                     if (!rows.isEmpty()) {
                         DataSheet& sheet = dataSheet();
                         sheet.ShowWindow();
-                        sheet.setCurrentGridRow(rows.front() + 1);
+                        QList<int> gridRows;
+                        for (int row : rows) {
+                            gridRows << row + 1;
+                        }
+                        sheet.selectGridRows(gridRows);
                         marks_->Highlight(rows.front());
                     }
                 });
@@ -53,8 +60,10 @@ void MainWindow::drawDensity() {
         return;
     }
     const RadiantSearchResult& result = searchDialog_->result();
-    densityLayer_->showScene(
-        {chart, chartPicture_->image().size(), result.density, result.peaks, chosenPeak_});
+    densityLayer_->showScene({chart, chartPicture_->image().size(), result.density, result.peaks,
+                              chosenPeak_,
+                              chosenPeak_ ? searchDialog_->memberPaths(*chosenPeak_)
+                                          : std::vector<std::array<SkyPosition, 2>>()});
 }
 
 }  // namespace orvenda

@@ -193,6 +193,23 @@ QImage DrawRadiantDensity(const RadiantDensityScene& scene, const ChartCellIndex
     const PictureSize picture{static_cast<double>(scene.imageSize.width()) * twipsPerPixel,
                               static_cast<double>(scene.imageSize.height()) * twipsPerPixel};
     const QRectF inside(QPointF(0, 0), QSizeF(scene.imageSize));
+    // The chosen peak's member paths: straight lines on the gnomonic chart,
+    // a dot at the beginning.
+    for (const QColor& colour : {kPeakOutline, kPeakColour}) {
+        const bool outline = colour == kPeakOutline;
+        painter.setPen(QPen(colour, outline ? 4.0 : 2.0, Qt::SolidLine, Qt::RoundCap));
+        painter.setBrush(colour);
+        for (const auto& [begin, end] : scene.memberPaths) {
+            const std::optional<PicturePosition> from =
+                ProjectToPicture(*scene.chart, begin.ra, begin.dec);
+            const std::optional<PicturePosition> to =
+                ProjectToPicture(*scene.chart, end.ra, end.dec);
+            if (from && to) {
+                painter.drawLine(Pixels(*from), Pixels(*to));
+                painter.drawEllipse(Pixels(*from), outline ? 3.5 : 2.5, outline ? 3.5 : 2.5);
+            }
+        }
+    }
     for (std::size_t i = 0; i < scene.peaks.size(); ++i) {
         const RadiantPeak& peak = scene.peaks[i];
         const bool chosen = scene.chosen && *scene.chosen == i;

@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QSize>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -50,6 +51,8 @@ struct RadiantDensityScene {
     std::vector<float> density;               // per grid cell (RadiantSearchResult::density)
     std::vector<RadiantPeak> peaks;           // marked and labelled with their numbers, from 1
     std::optional<std::size_t> chosen;        // a peak drawn stronger
+    // The chosen peak's member paths (beginning, end), drawn over the map.
+    std::vector<std::array<SkyPosition, 2>> memberPaths;
 };
 
 // The heat map's colour for a fraction of the largest density shown (0 to 1):

@@ -213,10 +213,12 @@ void RadiantSearchDialog::startSearch() {
     }
     std::vector<RadiantSearchPath> paths;
     pathRows_.clear();
+    pathEnds_.clear();
     for (const Source& source : sources_) {
         for (std::size_t i = 0; i < source.paths.size(); ++i) {
             paths.push_back(source.paths[i]);
             pathRows_.push_back(source.current ? static_cast<int>(source.rows[i]) : -1);
+            pathEnds_.push_back({source.paths[i].begin, source.paths[i].end});
         }
     }
     RadiantSearchSettings settings;
@@ -323,6 +325,18 @@ void RadiantSearchDialog::choosePeak() {
     }
     std::sort(rows.begin(), rows.end());
     emit peakChosen(peak, rows);
+}
+
+std::vector<std::array<SkyPosition, 2>> RadiantSearchDialog::memberPaths(std::size_t peak) const {
+    std::vector<std::array<SkyPosition, 2>> paths;
+    if (peak < result_.peaks.size()) {
+        for (std::size_t index : result_.peaks[peak].members) {
+            if (index < pathEnds_.size()) {
+                paths.push_back(pathEnds_[index]);
+            }
+        }
+    }
+    return paths;
 }
 
 void RadiantSearchDialog::exportCsv() {

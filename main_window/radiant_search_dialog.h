@@ -3,13 +3,15 @@
 // Tools > Radiant search…: chooses the sessions (the current one and any
 // session files), the window of solar longitude and the plotting error, runs
 // the search on a worker thread with a progress bar and Cancel, and lists the
-// peaks. Choosing a peak reports its member paths of the current session;
-// the peaks export as CSV and the map as PNG, through UserDialogs.
+// peaks. Choosing a peak reports its member paths of the current session
+// (memberPaths gives them from every session searched); the peaks export as
+// CSV and the map as PNG, through UserDialogs.
 
 #include <QDialog>
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -56,6 +58,9 @@ public:
     bool isSearching() const { return worker_ != nullptr; }
 
     const RadiantSearchResult& result() const { return result_; }
+    // The member paths of peak `peak` of the last search, from every session
+    // searched: each path's beginning and end.
+    std::vector<std::array<SkyPosition, 2>> memberPaths(std::size_t peak) const;
 
     // The controls, for tests and the window's wiring.
     QDoubleSpinBox* sigmaBox() const { return sigma_; }
@@ -97,6 +102,7 @@ private:
     };
     std::vector<Source> sources_;
     std::vector<int> pathRows_;  // of the last search: current-session row, or -1
+    std::vector<std::array<SkyPosition, 2>> pathEnds_;  // of the last search
 
     RadiantSearchResult result_;
     std::unique_ptr<std::thread> worker_;

@@ -97,6 +97,34 @@ TEST(RadiantDensityLayer, MarksAndLabelsThePeaks) {
     EXPECT_GT(drawnNear(marked, at + QPoint(50, -10), 25), 30);
 }
 
+// The chosen peak's member paths are drawn as lines over the map; a path
+// with an end the chart cannot show is left out.
+TEST(RadiantDensityLayer, DrawsTheChosenPeaksMemberPaths) {
+    const ChartCalibration& chart = *CalibrationTable::find(1);
+    RadiantDensityScene scene;
+    scene.chart = &chart;
+    scene.imageSize = kChartSize;
+    scene.density.assign(RadiantGrid::instance().cellCount(), 0.0F);
+    RadiantPeak peak;
+    peak.position = {40, 45};
+    scene.peaks = {peak};
+    scene.chosen = 0;
+    const QImage without = DrawRadiantDensity(scene, Chart1Index(), ColourScaleRect(QImage()));
+    const SkyPosition begin{30, 52};
+    const SkyPosition end{24, 56};
+    scene.memberPaths = {{begin, end}, {SkyPosition{30, 52}, SkyPosition{210, -52}}};
+    const QImage with = DrawRadiantDensity(scene, Chart1Index(), ColourScaleRect(QImage()));
+    const QPoint from = PixelOf(chart, begin);
+    const QPoint to = PixelOf(chart, end);
+    for (double t : {0.0, 0.3, 0.6, 1.0}) {
+        const QPoint on = from + (to - from) * t;
+        EXPECT_NE(with.pixelColor(on), without.pixelColor(on)) << "at " << t;
+    }
+    // Away from the line nothing changed.
+    const QPoint aside = (from + to) / 2 + QPoint(0, 40);
+    EXPECT_EQ(with.pixelColor(aside), without.pixelColor(aside));
+}
+
 // The colour scale goes to a corner where it hides no star brighter than
 // magnitude 5, on every chart that comes with the program.
 TEST(RadiantDensityLayer, ColourScaleHidesNoBrightStar) {

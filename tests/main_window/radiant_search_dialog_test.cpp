@@ -89,6 +89,15 @@ TEST(RadiantSearchDialog, FindsTheRadiantAndChoosingItGivesItsRows) {
     }
     EXPECT_GE(members, 20);
     EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()));
+    // Every member path, with its ends as the session holds them.
+    const std::vector<std::array<SkyPosition, 2>> paths = dialog.memberPaths(0);
+    ASSERT_EQ(paths.size(), static_cast<std::size_t>(rows.size()));
+    for (int i = 0; i < rows.size(); ++i) {
+        const PlottedMeteor& meteor = night.meteors[static_cast<std::size_t>(rows[i])].meteor;
+        EXPECT_EQ(paths[static_cast<std::size_t>(i)][0].ra, meteor.begin.ra);
+        EXPECT_EQ(paths[static_cast<std::size_t>(i)][1].dec, meteor.end.dec);
+    }
+    EXPECT_TRUE(dialog.memberPaths(static_cast<std::size_t>(table->rowCount())).empty());
 }
 
 TEST(RadiantSearchDialog, CancelStopsTheSearch) {
@@ -151,6 +160,9 @@ TEST(RadiantSearchDialog, FilesAreAddedOrRefusedAndExportsAreWritten) {
     dialog.peakTable()->selectRow(0);
     ASSERT_EQ(chosen.count(), 1);
     EXPECT_TRUE(chosen.at(0).at(1).value<QList<int>>().isEmpty());  // none of the current session
+    // The member paths come from the file all the same.
+    EXPECT_EQ(dialog.memberPaths(0).size(), dialog.result().peaks[0].members.size());
+    EXPECT_GE(dialog.memberPaths(0).size(), 20U);
 
     const QString csv = folder.filePath(QStringLiteral("peaks.csv"));
     dialogs.fileNames = {csv};

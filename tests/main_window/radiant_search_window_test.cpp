@@ -1,0 +1,95 @@
+// Tools > Radiant search... in the window: choosing a peak shows its member
+// paths in the data sheet and on the chart.
+
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTableWidget>
+#include <algorithm>
+
+#include "data_sheet/data_sheet.h"
+#include "main_window/radiant_density_layer.h"
+#include "main_window/radiant_search_dialog.h"
+#include "tests/main_window/main_window_fixture.h"
+#include "tools/radiantgen/radiant_generator.h"
+#include "tools/radiantgen/radiant_session_file.h"
+
+namespace orvenda::testing {
+namespace {
+
+using RadiantSearchWindowTest = MainWindowTest;
+
+// A night on chart 5 (its image as large as the real one): sporadic paths
+// and a radiant of 30 members.
+std::vector<GeneratedMeteor> NightWithRadiant() {
+    RadiantSessionOptions options;
+    options.chart = 5;
+    options.seed = 81;
+    options.sporadic = 100;
+    options.plottingError = 0.5;
+    options.radiants.push_back({RandomRadiantOnChart(5, 1240, 1045, 81), 30});
+    return GenerateRadiantSession(options);
+}
+
+TEST_F(RadiantSearchWindowTest, ChoosingAPeakSelectsItsMembersAndDrawsTheirPaths) {
+    Show();
+    const std::vector<GeneratedMeteor> meteors = NightWithRadiant();
+    const QString file = InWorkDir(QStringLiteral("night.orv"));
+    ASSERT_EQ(WriteRadiantSession(file, meteors, 5), QString());
+    ASSERT_TRUE(window->LoadSession(file));
+
+    Choose(*window, QStringLiteral("actionRadiantSearch"));
+    auto* dialog = window->findChild<RadiantSearchDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    QSignalSpy finished(dialog, &RadiantSearchDialog::searchFinished);
+    dialog->searchButton()->click();
+    ASSERT_TRUE(finished.wait(120000));
+    ASSERT_GE(dialog->peakTable()->rowCount(), 1);
+    auto* layer = window->findChild<RadiantDensityLayer*>();
+    ASSERT_NE(layer, nullptr);
+    const QImage unchosen = layer->drawings();
+    // The user hid the density; choosing a peak shows it again.
+    QAction* density = Action(*window, QStringLiteral("actionRadiantDensity"));
+    density->setChecked(false);
+
+    QSignalSpy chosen(dialog, &RadiantSearchDialog::peakChosen);
+    dialog->peakTable()->selectRow(0);
+    ASSERT_EQ(chosen.count(), 1);
+    const QList<int> members = chosen.at(0).at(1).value<QList<int>>();
+    ASSERT_GE(members.size(), 20);
+
+    // Every member of this session selected, the first current.
+    DataSheet& sheet = window->dataSheet();
+    EXPECT_TRUE(sheet.isVisible());
+    QList<int> selected;
+    for (const QModelIndex& row : sheet.MSFlexGrid1->selectionModel()->selectedRows()) {
+        selected << row.row();
+    }
+    std::sort(selected.begin(), selected.end());
+    EXPECT_EQ(selected, members);
+    EXPECT_EQ(sheet.currentGridRow(), members.front() + 1);
+
+    // Their paths drawn over the density, which shows again.
+    EXPECT_TRUE(density->isChecked());
+    EXPECT_TRUE(layer->isVisible());
+    const QImage shown = layer->drawings();
+    ASSERT_EQ(shown.size(), unchosen.size());
+    int onPaths = 0;
+    for (int member : members) {
+        const GeneratedMeteor& meteor = meteors[static_cast<std::size_t>(member)];
+        const QPoint middle((meteor.x1 + meteor.x2) / 2 / twipsPerPixel,
+                            (meteor.y1 + meteor.y2) / 2 / twipsPerPixel);
+        onPaths += shown.pixelColor(middle) != unchosen.pixelColor(middle) ? 1 : 0;
+    }
+    EXPECT_GE(onPaths, members.size() * 9 / 10);
+
+    // A click on one row selects that row alone again.
+    sheet.setCurrentGridRow(
+        members.back() + 2 <= sheet.MSFlexGrid1->model()->rowCount() ? members.back() + 2 : 1);
+    EXPECT_EQ(sheet.MSFlexGrid1->selectionModel()->selectedRows().size(), 1);
+}
+
+}  // namespace
+}  // namespace orvenda::testing
