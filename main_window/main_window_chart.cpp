@@ -184,14 +184,13 @@ void MainWindow::setZoom(double zoom, std::optional<QPoint> pointer) {
         ScrollKeepingPoint(horizontalScrollBar_->value(), TwipsFromPixels(at.x()), before, zoom);
     const double keptY =
         ScrollKeepingPoint(verticalScrollBar_->value(), TwipsFromPixels(at.y()), before, zoom);
+    // The picture's layers (radiants, density) follow its zoom by themselves.
     marks_->setZoom(zoom);
-    radiantLayer_->setZoom(zoom);
     PlacePicture();
     SetupScrollBars();
     // The scroll bars move the picture (and lower what is too large).
     horizontalScrollBar_->setValue(static_cast<int>(std::lround(keptX)));
     verticalScrollBar_->setValue(static_cast<int>(std::lround(keptY)));
-    drawDensity();
 }
 
 // --- Scrolling ----------------------------------------------------------------

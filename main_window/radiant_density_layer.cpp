@@ -283,39 +283,22 @@ QImage DrawRadiantDensity(const RadiantDensityScene& scene, const ChartCellIndex
 }
 
 RadiantDensityLayer::RadiantDensityLayer(ChartPicture& picture)
-    : QWidget(&picture), picture_(picture) {
-    setObjectName(QStringLiteral("RadiantDensityLayer"));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setFocusPolicy(Qt::NoFocus);
-    hide();
-}
+    : ChartOverlay(picture, QStringLiteral("RadiantDensityLayer")) {}
 
 void RadiantDensityLayer::showScene(const RadiantDensityScene& scene) {
     if (scene.chart != nullptr && !index_.isFor(scene.chart, scene.imageSize)) {
         index_ = ChartCellIndex(*scene.chart, scene.imageSize);
     }
-    if (picture_.image().cacheKey() != scaleImageKey_ || scaleRect_.isNull()) {
-        scaleImageKey_ = picture_.image().cacheKey();
-        scaleRect_ = ColourScaleRect(picture_.image());
+    const QImage& image = picture().image();
+    if (image.cacheKey() != scaleImageKey_ || scaleRect_.isNull()) {
+        scaleImageKey_ = image.cacheKey();
+        scaleRect_ = ColourScaleRect(image);
     }
-    drawings_ = DrawRadiantDensity(scene, index_, scaleRect_);
-    setGeometry(ChartPicture::borderPixels, ChartPicture::borderPixels, drawings_.width(),
-                drawings_.height());
-    show();
-    raise();
-    update();
+    showDrawings(DrawRadiantDensity(scene, index_, scaleRect_));
 }
 
 void RadiantDensityLayer::clear() {
-    drawings_ = QImage();
-    hide();
-}
-
-void RadiantDensityLayer::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    painter.setClipRegion(event->region());
-    painter.drawImage(QPoint(0, 0), drawings_);
+    hideDrawings();
 }
 
 }  // namespace orvenda

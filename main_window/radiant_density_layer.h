@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "main_window/chart_overlay.h"
 #include "main_window/chart_picture.h"
 #include "showers/radiant_search.h"
 #include "sky/calibration.h"
@@ -79,9 +80,9 @@ QRect ColourScaleRect(const QImage& chartImage, QSize size = colourScaleSize);
 QImage DrawRadiantDensity(const RadiantDensityScene& scene, const ChartCellIndex& index,
                           const QRect& scaleRect);
 
-// A transparent widget over a chart picture's image that shows a scene. It
-// takes no pointer events: the picture below gets them all.
-class RadiantDensityLayer : public QWidget {
+// A layer over a chart picture's image that shows a scene at the picture's
+// zoom.
+class RadiantDensityLayer : public ChartOverlay {
     Q_OBJECT
 public:
     explicit RadiantDensityLayer(ChartPicture& picture);
@@ -92,17 +93,10 @@ public:
     // colour scale's place are kept for the next scene on the same chart).
     void clear();
 
-    const QImage& drawings() const { return drawings_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
-    ChartPicture& picture_;
     ChartCellIndex index_;
     qint64 scaleImageKey_ = 0;  // the chart image the colour scale's place is for
     QRect scaleRect_;
-    QImage drawings_;
 };
 
 }  // namespace orvenda

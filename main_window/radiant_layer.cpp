@@ -238,51 +238,18 @@ QString RadiantsStatusText(const RadiantsStatus& status) {
     return prefix + active + QStringLiteral(", %1 on this chart.").arg(status.radiantsShown);
 }
 
-RadiantLayer::RadiantLayer(ChartPicture& picture) : QWidget(&picture), zoom_(picture.zoom()) {
-    setObjectName(QStringLiteral("RadiantLayer"));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setFocusPolicy(Qt::NoFocus);
-    connect(&picture, &ChartPicture::zoomChanged, this, &RadiantLayer::setZoom);
-    hide();
-}
-
-void RadiantLayer::setZoom(double zoom) {
-    zoom_ = zoom;
-    fitGeometry();
-    update();
-}
-
-void RadiantLayer::fitGeometry() {
-    setGeometry(ChartPicture::borderPixels, ChartPicture::borderPixels,
-                static_cast<int>(std::ceil(drawings_.width() * zoom_)),
-                static_cast<int>(std::ceil(drawings_.height() * zoom_)));
-}
+RadiantLayer::RadiantLayer(ChartPicture& picture)
+    : ChartOverlay(picture, QStringLiteral("RadiantLayer")) {}
 
 void RadiantLayer::showScene(const RadiantScene& scene) {
     RadiantDrawing drawing = DrawRadiants(scene);
-    drawings_ = std::move(drawing.image);
     radiantsShown_ = drawing.radiantsShown;
-    fitGeometry();
-    show();
-    raise();
-    update();
+    showDrawings(std::move(drawing.image));
 }
 
 void RadiantLayer::clear() {
-    drawings_ = QImage();
     radiantsShown_ = 0;
-    hide();
-}
-
-void RadiantLayer::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    painter.setClipRegion(event->region());
-    if (zoom_ != 1.0) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        painter.scale(zoom_, zoom_);
-    }
-    painter.drawImage(QPoint(0, 0), drawings_);
+    hideDrawings();
 }
 
 }  // namespace orvenda

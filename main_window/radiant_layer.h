@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "main_window/chart_overlay.h"
 #include "main_window/chart_picture.h"
 #include "showers/radiant_drawing.h"
 #include "sky/calibration.h"
@@ -73,38 +74,23 @@ struct RadiantsStatus {
 };
 QString RadiantsStatusText(const RadiantsStatus& status);
 
-// A transparent widget over a chart picture's image that shows a scene. It
-// takes no pointer events: the picture below gets them all. It follows the
-// picture's zoom.
-class RadiantLayer : public QWidget {
+// A layer over a chart picture's image that shows a scene at the picture's
+// zoom.
+class RadiantLayer : public ChartOverlay {
     Q_OBJECT
 public:
     explicit RadiantLayer(ChartPicture& picture);
-
-    // Shows the scene scaled by `zoom` (the picture's zoom, which the layer
-    // follows by itself); drawings() keep the image's own pixels.
-    void setZoom(double zoom);
-    double zoom() const { return zoom_; }
 
     // Draws the scene over the picture's image and shows the layer.
     void showScene(const RadiantScene& scene);
     // Hides the layer and forgets what it showed.
     void clear();
 
-    // What the layer shows (a null image while it shows nothing).
-    const QImage& drawings() const { return drawings_; }
     // How many radiants the shown scene has on the chart (0 while none is shown).
     int radiantsShown() const { return radiantsShown_; }
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
-    void fitGeometry();
-
-    QImage drawings_;
     int radiantsShown_ = 0;
-    double zoom_ = 1.0;
 };
 
 }  // namespace orvenda

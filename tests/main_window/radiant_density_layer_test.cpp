@@ -180,6 +180,15 @@ TEST(RadiantDensityLayer, LayerSitsOverThePictureAndTakesNoPointer) {
     EXPECT_EQ(layer.geometry(),
               QRect(QPoint(ChartPicture::borderPixels, ChartPicture::borderPixels), kChartSize));
     EXPECT_GT(layer.drawings().pixelColor(PixelOf(*scene.chart, {60, 50})).alpha(), 0);
+    // It follows the picture's zoom, its drawings kept in image pixels.
+    picture.setZoom(2);
+    EXPECT_EQ(
+        layer.geometry(),
+        QRect(QPoint(ChartPicture::borderPixels, ChartPicture::borderPixels), kChartSize * 2));
+    EXPECT_EQ(layer.drawings().size(), kChartSize);
+    picture.setZoom(0.5);
+    layer.showScene(scene);
+    EXPECT_EQ(layer.geometry().size(), kChartSize / 2);
     layer.clear();
     EXPECT_FALSE(layer.isVisibleTo(&picture));
     EXPECT_TRUE(layer.drawings().isNull());
