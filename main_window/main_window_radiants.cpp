@@ -11,6 +11,17 @@ namespace orvenda {
 void MainWindow::searchRadiants() {
     if (searchDialog_ == nullptr) {
         searchDialog_ = new RadiantSearchDialog(dialogs_, this);
+        // The session the search takes, again after every change of it.
+        searchDialog_->setCurrentSessionSource([this] {
+            return RadiantSearchDialog::CurrentSession{PlottedMeteorsOf(document_->table().rows()),
+                                                       document_->chart()};
+        });
+        const auto changed = [this] {
+            searchDialog_->currentSessionChanged(document_->table().rowCount());
+        };
+        connect(document_, &SessionDocument::rowsInserted, searchDialog_, changed);
+        connect(document_, &SessionDocument::rowsRemoved, searchDialog_, changed);
+        connect(document_, &SessionDocument::chartChanged, searchDialog_, changed);
         // The PNG export: the chart with the density over it.
         searchDialog_->setPictureSource([this] {
             QImage image = chartPicture_->image().convertToFormat(QImage::Format_ARGB32);
@@ -44,8 +55,7 @@ void MainWindow::searchRadiants() {
                     }
                 });
     }
-    searchDialog_->setCurrentSession(PlottedMeteorsOf(document_->table().rows()),
-                                     document_->chart());
+    searchDialog_->takeCurrentSession();
     searchDialog_->setShowers(Showers());
     searchDialog_->show();
     searchDialog_->raise();

@@ -136,13 +136,22 @@ RadiantSearchDialog::~RadiantSearchDialog() {
     }
 }
 
+namespace {
+
+QString CurrentSessionName(std::size_t meteors) {
+    return QStringLiteral("Current session (%1 meteors)").arg(meteors);
+}
+
+}  // namespace
+
 void RadiantSearchDialog::setCurrentSession(const std::vector<PlottedMeteor>& meteors, int chart) {
     const bool had = !sources_.empty() && sources_.front().current;
     if (had) {
         sources_.erase(sources_.begin());
     }
+    currentChanged_ = false;
     Source source;
-    source.name = QStringLiteral("Current session (%1 meteors)").arg(meteors.size());
+    source.name = CurrentSessionName(meteors.size());
     source.current = true;
     source.paths = RadiantPathsOf(meteors, chart, nullptr, &source.rows);
     if (had) {
@@ -151,6 +160,31 @@ void RadiantSearchDialog::setCurrentSession(const std::vector<PlottedMeteor>& me
         sessions_->insertItem(0, source.name);
     }
     sources_.insert(sources_.begin(), std::move(source));
+}
+
+void RadiantSearchDialog::takeCurrentSession() {
+    if (currentSource_) {
+        const CurrentSession current = currentSource_();
+        setCurrentSession(current.meteors, current.chart);
+    }
+}
+
+void RadiantSearchDialog::currentSessionChanged(int meteors) {
+    if (sources_.empty() || !sources_.front().current) {
+        return;
+    }
+    currentChanged_ = true;
+    sessions_->item(0)->setText(CurrentSessionName(static_cast<std::size_t>(std::max(0, meteors))));
+    bool forgotten = false;
+    for (int& row : pathRows_) {
+        forgotten = forgotten || row >= 0;
+        row = -1;
+    }
+    if (forgotten && !worker_) {
+        status_->setText(
+            QStringLiteral("The session has changed since this search: search again "
+                           "to see its meteors in the data sheet."));
+    }
 }
 
 bool RadiantSearchDialog::addSessionFile(const QString& path) {
@@ -210,6 +244,9 @@ void RadiantSearchDialog::setBusy(bool busy) {
 void RadiantSearchDialog::startSearch() {
     if (worker_) {
         return;
+    }
+    if (currentChanged_) {
+        takeCurrentSession();
     }
     std::vector<RadiantSearchPath> paths;
     pathRows_.clear();

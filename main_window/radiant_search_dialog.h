@@ -42,6 +42,21 @@ public:
     // row order) and its chart (0 for none). Peaks report their members among
     // these rows.
     void setCurrentSession(const std::vector<PlottedMeteor>& meteors, int chart);
+    // Where the current session comes from again when it changed.
+    struct CurrentSession {
+        std::vector<PlottedMeteor> meteors;
+        int chart = 0;
+    };
+    void setCurrentSessionSource(std::function<CurrentSession()> source) {
+        currentSource_ = std::move(source);
+    }
+    // Takes the current session from the source, as it is now (nothing
+    // without a source).
+    void takeCurrentSession();
+    // The current session changed and holds `meteors` meteors now: the next
+    // search takes it from the source again, and the peaks of the last
+    // search no longer say which of its rows are their members.
+    void currentSessionChanged(int meteors);
     // Adds a session file as the file dialog would; false (and a message)
     // when it cannot be read or is no session file.
     bool addSessionFile(const QString& path);
@@ -101,7 +116,9 @@ private:
         bool current = false;
     };
     std::vector<Source> sources_;
-    std::vector<int> pathRows_;  // of the last search: current-session row, or -1
+    std::function<CurrentSession()> currentSource_;
+    bool currentChanged_ = false;  // since it was last taken from the source
+    std::vector<int> pathRows_;    // of the last search: current-session row, or -1
     std::vector<std::array<SkyPosition, 2>> pathEnds_;  // of the last search
 
     RadiantSearchResult result_;

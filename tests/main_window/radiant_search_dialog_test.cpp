@@ -100,6 +100,53 @@ TEST(RadiantSearchDialog, FindsTheRadiantAndChoosingItGivesItsRows) {
     EXPECT_TRUE(dialog.memberPaths(static_cast<std::size_t>(table->rowCount())).empty());
 }
 
+// The current session changes after a search: the search's peaks no longer
+// claim rows of it (their paths are still drawn), and the next search takes
+// the session from its source again.
+TEST(RadiantSearchDialog, ACurrentSessionThatChangedIsTakenAgain) {
+    ScriptedDialogs dialogs;
+    RadiantSearchDialog dialog(dialogs);
+    const Night night = MakeNight(75);
+    std::vector<PlottedMeteor> meteors = Plotted(night);
+    int taken = 0;
+    dialog.setCurrentSessionSource([&] {
+        ++taken;
+        return RadiantSearchDialog::CurrentSession{meteors, 1};
+    });
+    dialog.takeCurrentSession();
+    ASSERT_TRUE(RunSearch(dialog));
+    ASSERT_GE(dialog.peakTable()->rowCount(), 1);
+    EXPECT_EQ(taken, 1);
+
+    meteors.erase(meteors.begin());  // the first meteor deleted
+    dialog.currentSessionChanged(static_cast<int>(meteors.size()));
+    auto* list = dialog.findChild<QListWidget*>(QStringLiteral("sessions"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->item(0)->text().contains(QString::number(meteors.size())));
+    EXPECT_TRUE(dialog.statusLabel()->text().contains(QStringLiteral("changed")));
+    QSignalSpy chosen(&dialog, &RadiantSearchDialog::peakChosen);
+    dialog.peakTable()->selectRow(0);
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_TRUE(chosen.at(0).at(1).value<QList<int>>().isEmpty());
+    EXPECT_FALSE(dialog.memberPaths(0).empty());
+
+    ASSERT_TRUE(RunSearch(dialog));
+    EXPECT_EQ(taken, 2);
+    ASSERT_GE(dialog.peakTable()->rowCount(), 1);
+    dialog.peakTable()->clearSelection();
+    dialog.peakTable()->selectRow(0);
+    ASSERT_EQ(chosen.count(), 2);
+    const QList<int> rows = chosen.at(1).at(1).value<QList<int>>();
+    ASSERT_FALSE(rows.isEmpty());
+    int members = 0;
+    for (int row : rows) {
+        ASSERT_LT(row, static_cast<int>(meteors.size()));
+        // Row r of the session is now meteor r + 1 of the night.
+        members += night.meteors[static_cast<std::size_t>(row) + 1].radiant == 0 ? 1 : 0;
+    }
+    EXPECT_GE(members, rows.size() * 9 / 10);
+}
+
 TEST(RadiantSearchDialog, CancelStopsTheSearch) {
     ScriptedDialogs dialogs;
     RadiantSearchDialog dialog(dialogs);

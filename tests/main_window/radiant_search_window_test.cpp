@@ -3,6 +3,8 @@
 
 #include <QAction>
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
@@ -89,6 +91,17 @@ TEST_F(RadiantSearchWindowTest, ChoosingAPeakSelectsItsMembersAndDrawsTheirPaths
     sheet.setCurrentGridRow(
         members.back() + 2 <= sheet.MSFlexGrid1->model()->rowCount() ? members.back() + 2 : 1);
     EXPECT_EQ(sheet.MSFlexGrid1->selectionModel()->selectedRows().size(), 1);
+
+    // A meteor deleted: the dialog's current session follows, and the next
+    // search takes it as it is then.
+    DeleteMeteor(*window, 0);
+    auto* list = dialog->findChild<QListWidget*>(QStringLiteral("sessions"));
+    ASSERT_NE(list, nullptr);
+    const QString fewer = QString::number(meteors.size() - 1);
+    EXPECT_TRUE(list->item(0)->text().contains(fewer));
+    dialog->searchButton()->click();
+    ASSERT_TRUE(finished.wait(120000));
+    EXPECT_TRUE(dialog->statusLabel()->text().contains(QStringLiteral("peaks")));
 }
 
 }  // namespace
