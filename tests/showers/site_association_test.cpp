@@ -96,6 +96,27 @@ TEST(ZenithAttractionTest, WorkedValuesOfSchiaparellisRelation) {
     EXPECT_EQ(ApparentZenithDistance(50, 0), 50);  // no velocity: no correction
 }
 
+// The sizes the observers' guides give for a radiant seen on the horizon:
+// about 1 degree at most for fast showers and up to about 19 degrees for the
+// slowest (the Ursa meteor observing guide, section 9.11 "Zeniittikorjaus";
+// the 19 degrees as Porter's "Comets and Meteor Streams" gives them, quoted
+// with a program of the relation from the observed zenith distance by
+// R. McNaught on the meteorobs list). The slowest showers have Vg near
+// 11 km/s (PHO).
+TEST(ZenithAttractionTest, SizesAtTheHorizonAsTheGuidesGiveThem) {
+    EXPECT_NEAR(ZenithAttraction(90, 11), 19, 1);
+    for (double fast : {60.0, 66.0, 71.0}) {
+        EXPECT_LE(ZenithAttraction(90, fast), 1.0) << fast;
+        EXPECT_GE(ZenithAttraction(90, fast), 0.6) << fast;
+    }
+    // Slower, more: every step down in velocity moves the radiant further.
+    double previous = 0;
+    for (double velocity : {70.0, 40.0, 25.0, 15.0, 11.0}) {
+        EXPECT_GT(ZenithAttraction(90, velocity), previous) << velocity;
+        previous = ZenithAttraction(90, velocity);
+    }
+}
+
 TEST(LocalSkyTest, TheZenithAtTheEpochIsTheSiderealTime) {
     // 2000-01-01 12:00 UTC at 0 N 0 E: the zenith lies at the Greenwich mean
     // sidereal time, 280.46 degrees (Meeus 1998, eq. 12.4: 280.46061837 at
