@@ -42,9 +42,21 @@ std::optional<std::vector<std::string>> SplitFields(std::string_view line, std::
     std::vector<std::string> fields;
     // At most one field more than commas: one allocation per line.
     fields.reserve(static_cast<std::size_t>(std::count(line.begin(), line.end(), ',')) + 1);
+    if (!SplitFieldsInto(line, fields, error)) {
+        return std::nullopt;
+    }
+    return fields;
+}
+
+bool SplitFieldsInto(std::string_view line, std::vector<std::string>& fields, std::string& error) {
+    std::size_t count = 0;
     std::size_t i = 0;
     for (;;) {
-        std::string field;
+        if (count == fields.size()) {
+            fields.emplace_back();
+        }
+        std::string& field = fields[count];
+        field.clear();
         while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) {
             ++i;
         }
@@ -53,7 +65,7 @@ std::optional<std::vector<std::string>> SplitFields(std::string_view line, std::
             for (;;) {
                 if (i == line.size()) {
                     error = "a quoted field is not closed";
-                    return std::nullopt;
+                    return false;
                 }
                 if (line[i] == '"') {
                     if (i + 1 < line.size() && line[i + 1] == '"') {
@@ -71,21 +83,22 @@ std::optional<std::vector<std::string>> SplitFields(std::string_view line, std::
             }
             if (i < line.size() && line[i] != ',') {
                 error = "text follows a quoted field";
-                return std::nullopt;
+                return false;
             }
         } else {
             const std::size_t comma = std::min(line.find(',', i), line.size());
             const std::string_view raw = TrimBlanks(line.substr(i, comma - i));
             if (raw.find('"') != std::string_view::npos) {
                 error = "a quote inside an unquoted field";
-                return std::nullopt;
+                return false;
             }
             field.assign(raw);
             i = comma;
         }
-        fields.push_back(std::move(field));
+        ++count;
         if (i >= line.size()) {
-            return fields;
+            fields.resize(count);
+            return true;
         }
         ++i;  // the comma
     }

@@ -20,6 +20,9 @@ std::string_view TrimBlanks(std::string_view text);
 // blanks outside quotes trimmed, or nothing (and a message) when a quote is
 // misplaced or left open.
 std::optional<std::vector<std::string>> SplitFields(std::string_view line, std::string& error);
+// The same into `fields`, whose strings are reused from line to line; false
+// (and a message) where SplitFields gives nothing.
+bool SplitFieldsInto(std::string_view line, std::vector<std::string>& fields, std::string& error);
 
 // Given a field's text; returns its number, or nothing when it is not a
 // finite decimal number with a dot as decimal point (a leading '+' is allowed).

@@ -15,6 +15,7 @@ using csv_text::IsCleanText;
 using csv_text::NextLine;
 using csv_text::ReadNumber;
 using csv_text::SplitFields;
+using csv_text::SplitFieldsInto;
 using csv_text::TrimBlanks;
 
 enum Field : int {
@@ -73,7 +74,7 @@ std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
-// Reads one row's fields into a shower; returns an empty string, or what is wrong.
+// One row's fields by column, read as texts and numbers.
 class RowReader {
 public:
     RowReader(const std::vector<std::string>& fields, const std::array<int, kFieldCount>& index)
@@ -133,7 +134,11 @@ private:
 
 constexpr double kHuge = 1e9;
 
+// Reads one row's fields into a shower (its texts' storage reused from the
+// row before); returns an empty string, or what is wrong.
 std::string ReadShower(const RowReader& row, Shower& shower) {
+    shower.track.clear();
+    shower.optional = false;
     std::string error;
     const std::string_view number = row.text(kIauNumber);
     const auto [end, ec] =
@@ -267,23 +272,25 @@ ShowerTableReading ParseShowerTable(std::string_view text) {
 
     ShowerTableReading reading;
     int lineNumber = 1;
+    // Most rows only continue a track: their fields and shower are read into
+    // storage kept from row to row.
+    std::vector<std::string> fields;
+    Shower shower;
     while (position < text.size()) {
         ++lineNumber;
         const std::string_view line = NextLine(text, position);
         if (TrimBlanks(line).empty()) {
             continue;
         }
-        const auto fields = SplitFields(line, error);
-        if (!fields) {
+        if (!SplitFieldsInto(line, fields, error)) {
             return Refused(lineNumber, error);
         }
-        if (fields->size() != header->size()) {
-            return Refused(lineNumber, std::to_string(fields->size()) +
+        if (fields.size() != header->size()) {
+            return Refused(lineNumber, std::to_string(fields.size()) +
                                            " fields where the header row has " +
                                            std::to_string(header->size()));
         }
-        const RowReader row(*fields, index);
-        Shower shower;
+        const RowReader row(fields, index);
         error = ReadShower(row, shower);
         if (!error.empty()) {
             return Refused(lineNumber, error);
@@ -308,7 +315,7 @@ ShowerTableReading ParseShowerTable(std::string_view text) {
         if (node) {
             shower.track.push_back(*node);
         }
-        reading.showers.push_back(std::move(shower));
+        reading.showers.push_back(shower);
     }
     if (reading.showers.empty()) {
         return Refused(lineNumber + 1, "the table has no showers after the header row");

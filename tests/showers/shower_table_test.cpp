@@ -206,6 +206,8 @@ TEST(ShowerTableTest, NodeRowsOfOneShowerMakeItsEphemeris) {
     EXPECT_EQ(reading.showers[1].iauNumber, 11);
     EXPECT_TRUE(reading.showers[1].optional);
     EXPECT_EQ(reading.showers[1].track.size(), 1u);
+    EXPECT_FALSE(reading.showers[2].optional);  // nothing carried over from the row before
+    EXPECT_EQ(reading.showers[2].track.size(), 1u);
     EXPECT_EQ(reading.showers[2].areaRa, 30);
     EXPECT_EQ(reading.showers[2].areaDec, 15);
     EXPECT_TRUE(reading.showers[3].track.empty());
