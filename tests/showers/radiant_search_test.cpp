@@ -343,14 +343,14 @@ TEST(RadiantSearch, TestsAtTheTruePlaceSeparateRadiantFromChance) {
         EXPECT_NEAR(radiant.band[s], beyondAll, 1e-9) << "session " << s;
         EXPECT_NEAR(radiant.ratio[s], beyondAll, 1e-9) << "session " << s;
     }
-    const KnownRadiantTrial sporadic = RunKnownRadiantTrial(0, 8, options, 0.75, replicates);
+    const KnownRadiantTrial sporadic = RunKnownRadiantTrial(0, 4, options, 0.75, replicates);
     int chanceAbove2 = 0;
-    for (int s = 0; s < 8; ++s) {
+    for (int s = 0; s < 4; ++s) {
         chanceAbove2 += (sporadic.band[s] >= 2 ? 1 : 0) + (sporadic.ratio[s] >= 2 ? 1 : 0);
     }
-    // 16 tests at 2.3 % each: more than 2 above 2 happens about once in a
-    // hundred seeds (the seeds are fixed: the count is the same every run).
-    EXPECT_LE(chanceAbove2, 2);
+    // 8 tests at 2.3 % each, two on each session: more than one above 2 is
+    // rare (the seeds are fixed: the count is the same every run).
+    EXPECT_LE(chanceAbove2, 1);
 }
 
 // Two nights 20 degrees of solar longitude apart, each with its own radiant:
