@@ -48,6 +48,15 @@ const ChartCellIndex& Chart1Index() {
     return index;
 }
 
+// A scene on chart 1 with no density anywhere.
+RadiantDensityScene EmptyChart1Scene() {
+    RadiantDensityScene scene;
+    scene.chart = CalibrationTable::find(1);
+    scene.imageSize = kChartSize;
+    scene.density.assign(RadiantGrid::instance().cellCount(), 0.0F);
+    return scene;
+}
+
 TEST(RadiantDensityLayer, DrawsTheDensityWhereItIs) {
     const ChartCalibration& chart = *CalibrationTable::find(1);
     RadiantDensityScene scene;
@@ -67,10 +76,7 @@ TEST(RadiantDensityLayer, DrawsTheDensityWhereItIs) {
 // Each peak gets a circle and a label; the chosen one is drawn stronger.
 TEST(RadiantDensityLayer, MarksAndLabelsThePeaks) {
     const ChartCalibration& chart = *CalibrationTable::find(1);
-    RadiantDensityScene scene;
-    scene.chart = &chart;
-    scene.imageSize = kChartSize;
-    scene.density.assign(RadiantGrid::instance().cellCount(), 0.0F);
+    RadiantDensityScene scene = EmptyChart1Scene();
     const QImage empty = DrawRadiantDensity(scene, Chart1Index(), ColourScaleRect(QImage()));
     RadiantPeak peak;
     peak.position = {40, 45};
@@ -101,10 +107,7 @@ TEST(RadiantDensityLayer, MarksAndLabelsThePeaks) {
 // with an end the chart cannot show is left out.
 TEST(RadiantDensityLayer, DrawsTheChosenPeaksMemberPaths) {
     const ChartCalibration& chart = *CalibrationTable::find(1);
-    RadiantDensityScene scene;
-    scene.chart = &chart;
-    scene.imageSize = kChartSize;
-    scene.density.assign(RadiantGrid::instance().cellCount(), 0.0F);
+    RadiantDensityScene scene = EmptyChart1Scene();
     RadiantPeak peak;
     peak.position = {40, 45};
     scene.peaks = {peak};

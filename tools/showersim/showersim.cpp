@@ -67,26 +67,6 @@ const Shower* Find(const ShowerTable& table, const std::string& code) {
     return nullptr;
 }
 
-// A simulated shower: its measured track in the present table, and the span
-// of solar longitude the track covers (from `first`, `span` degrees on).
-struct TrackedShower {
-    const Shower* shower = nullptr;
-    double first = 0;
-    double span = 0;
-};
-
-// Given the present table and a code; the shower with its span, or nothing
-// when the table has no measured track of at least two nodes for it.
-std::optional<TrackedShower> FindTracked(const ShowerTable& table, const std::string& code) {
-    const Shower* shower = Find(table, code);
-    if (shower == nullptr || shower->track.size() < 2) {
-        return std::nullopt;
-    }
-    const double first = shower->track.front().solarLongitude;
-    return TrackedShower{shower, first,
-                         std::fmod(shower->track.back().solarLongitude - first + 360, 360)};
-}
-
 Vector Unit(SkyPosition p) {
     return {std::cos(p.dec * kDeg) * std::cos(p.ra * kDeg),
             std::cos(p.dec * kDeg) * std::sin(p.ra * kDeg), std::sin(p.dec * kDeg)};
@@ -238,6 +218,31 @@ constexpr const char* kCodes[] = {"QUA", "LYR", "ETA", "ELY", "JBO", "SDA", "CAP
                                   "AUR", "SPE", "DRA", "ORI", "STA", "NTA", "LEO", "MON", "HYD",
                                   "GEM", "COM", "URS", "DSV", "NOO", "PHO", "ARI"};
 
+// A simulated shower: its code, its measured track in the present table, and
+// the span of solar longitude the track covers (from `first`, `span` degrees
+// on).
+struct TrackedShower {
+    const char* code = nullptr;
+    const Shower* shower = nullptr;
+    double first = 0;
+    double span = 0;
+};
+
+// Given the present table; the simulated showers it has a measured track of
+// at least two nodes for, in the order of kCodes.
+std::vector<TrackedShower> TrackedShowers(const ShowerTable& table) {
+    std::vector<TrackedShower> tracked;
+    for (const char* code : kCodes) {
+        const Shower* shower = Find(table, code);
+        if (shower != nullptr && shower->track.size() >= 2) {
+            const double first = shower->track.front().solarLongitude;
+            tracked.push_back({code, shower, first,
+                               std::fmod(shower->track.back().solarLongitude - first + 360, 360)});
+        }
+    }
+    return tracked;
+}
+
 // The share named right with the present rule, per shower, and the sporadic
 // controls' share left sporadic.
 struct Shares {
@@ -291,14 +296,7 @@ Shares SimulateWithoutSite(const ShowerTable& former, const ShowerTable& present
         "|---|---|---|---|---|\n");
     long totalRight[2] = {0, 0};
     long total = 0;
-    for (const char* code : kCodes) {
-        const std::optional<TrackedShower> tracked = FindTracked(present, code);
-        if (!tracked) {
-            continue;
-        }
-        const Shower* truth = tracked->shower;
-        const double first = tracked->first;
-        const double span = tracked->span;
+    for (const auto& [code, truth, first, span] : TrackedShowers(present)) {
         int right[2] = {0, 0};
         std::map<std::string, int> wrong;
         for (int i = 0; i < perShower; ++i) {
@@ -668,14 +666,7 @@ Shares SimulateAtSite(const ObservingSite& site, const SeeingConditions& conditi
     long wrongBelowHorizon = 0;
     std::vector<std::string> skippedShowers;
     std::vector<std::string> noPathShowers;
-    for (const char* code : kCodes) {
-        const std::optional<TrackedShower> tracked = FindTracked(present, code);
-        if (!tracked) {
-            continue;
-        }
-        const Shower* truth = tracked->shower;
-        const double first = tracked->first;
-        const double span = tracked->span;
+    for (const auto& [code, truth, first, span] : TrackedShowers(present)) {
         const RadiantAt radiantAt = [truth, first,
                                      span](double solarLongitude) -> std::optional<SourceRadiant> {
             if (std::fmod(solarLongitude - first + 360, 360) > span) {
